@@ -1,0 +1,23 @@
+# Compile settings shared by every target of ours (third-party code does not get them).
+function(zev_project_target target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    if(WIN32)
+        target_compile_definitions(${target} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
+            _WIN32_WINNT=0x0601 WINVER=0x0601 _WIN32_IE=0x0800)
+    endif()
+    if(ZEV_SANITIZE)
+        target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer
+            -fno-sanitize-recover=undefined)
+        target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+    endif()
+endfunction()
+
+# A Windows program that needs no runtime DLL beside it.
+function(zev_windows_program target kind)
+    target_link_options(${target} PRIVATE -static -municode -s)
+    if(kind STREQUAL "GUI")
+        target_link_options(${target} PRIVATE -mwindows)
+    else()
+        target_link_options(${target} PRIVATE -mconsole)
+    endif()
+endfunction()

@@ -1,0 +1,105 @@
+#include "core/number.h"
+
+#include <cmath>
+
+namespace zev {
+
+namespace {
+
+bool IsBlank(wchar_t c) {
+    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
+}
+
+bool IsDigit(wchar_t c) {
+    return c >= L'0' && c <= L'9';
+}
+
+struct NumberScan {
+    double value = 0;
+    std::size_t end = 0; // position after the number
+    bool anyDigit = false;
+};
+
+NumberScan ScanNumber(std::wstring_view text) {
+    NumberScan scan;
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) {
+        negative = text[i] == L'-';
+        ++i;
+    }
+    double value = 0;
+    while (i < text.size() && IsDigit(text[i])) {
+        value = value * 10 + (text[i] - L'0');
+        scan.anyDigit = true;
+        ++i;
+    }
+    if (i < text.size() && text[i] == L'.') {
+        ++i;
+        double scale = 0.1;
+        while (i < text.size() && IsDigit(text[i])) {
+            value += (text[i] - L'0') * scale;
+            scale /= 10;
+            scan.anyDigit = true;
+            ++i;
+        }
+    }
+    scan.value = negative ? -value : value;
+    scan.end = i;
+    return scan;
+}
+
+} // namespace
+
+double LeadingNumber(std::wstring_view text) {
+    const NumberScan scan = ScanNumber(text);
+    return scan.anyDigit ? scan.value : 0.0;
+}
+
+std::optional<std::int16_t> ToInt16(double value) {
+    const double rounded = std::nearbyint(value); // default rounding mode: halves to even
+    if (!(rounded >= -32768.0 && rounded <= 32767.0))
+        return std::nullopt;
+    return static_cast<std::int16_t>(rounded);
+}
+
+std::optional<std::int32_t> ToInt32(double value) {
+    const double rounded = std::nearbyint(value);
+    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0))
+        return std::nullopt;
+    return static_cast<std::int32_t>(rounded);
+}
+
+bool IsNumeric(std::wstring_view text) {
+    const NumberScan scan = ScanNumber(text);
+    if (!scan.anyDigit)
+        return false;
+    for (std::size_t i = scan.end; i < text.size(); ++i) {
+        if (!IsBlank(text[i]))
+            return false;
+    }
+    return true;
+}
+
+std::optional<std::uint32_t> ParseHex(std::wstring_view digits) {
+    if (digits.empty() || digits.size() > 8)
+        return std::nullopt;
+    std::uint32_t value = 0;
+    for (const wchar_t c : digits) {
+        unsigned digit;
+        if (c >= L'0' && c <= L'9')
+            digit = static_cast<unsigned>(c - L'0');
+        else if (c >= L'A' && c <= L'F')
+            digit = static_cast<unsigned>(c - L'A' + 10);
+        else if (c >= L'a' && c <= L'f')
+            digit = static_cast<unsigned>(c - L'a' + 10);
+        else
+            return std::nullopt;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+} // namespace zev

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace zev {
+
+// The leading number of a text: leading blanks skipped, then an optional sign, digits and an optional
+// decimal point with digits; anything after the number is ignored; no number gives 0.
+double LeadingNumber(std::wstring_view text);
+
+// Rounded to the nearest whole number, halves to the even neighbour; empty when outside 16 bits.
+std::optional<std::int16_t> ToInt16(double value);
+
+// Rounded to the nearest whole number, halves to the even neighbour; empty when outside 32 bits.
+std::optional<std::int32_t> ToInt32(double value);
+
+// True when the text holds only an optional sign and a number (blanks around it allowed).
+bool IsNumeric(std::wstring_view text);
+
+// A hexadecimal number (digits only, any case); empty when there are none or it exceeds 32 bits.
+std::optional<std::uint32_t> ParseHex(std::wstring_view digits);
+
+} // namespace zev

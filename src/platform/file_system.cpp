@@ -1,0 +1,150 @@
+#include "platform/file_system.h"
+
+#include <windows.h>
+
+#include "platform/handles.h"
+
+namespace zev::platform {
+
+std::wstring LongPath(std::wstring_view path) {
+    if (path.starts_with(L"\\\\?\\"))
+        return std::wstring(path);
+    if (path.starts_with(L"\\\\"))
+        return L"\\\\?\\UNC\\" + std::wstring(path.substr(2));
+    if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\')
+        return L"\\\\?\\" + std::wstring(path);
+    return std::wstring(path);
+}
+
+std::optional<std::uint32_t> FileAttributes(std::wstring_view path) {
+    if (path.empty())
+        return std::nullopt;
+    const DWORD attributes = GetFileAttributesW(LongPath(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return std::nullopt;
+    return attributes;
+}
+
+bool SetAttributes(std::wstring_view path, std::uint32_t attributes) {
+    return SetFileAttributesW(LongPath(path).c_str(), attributes) != FALSE;
+}
+
+bool FileExists(std::wstring_view path) {
+    if (path.empty())
+        return false;
+    if (path.find_first_of(L"*?") != std::wstring_view::npos) {
+        WIN32_FIND_DATAW data;
+        UniqueFind find(FindFirstFileW(std::wstring(path).c_str(), &data));
+        return static_cast<bool>(find);
+    }
+    return FileAttributes(path).has_value();
+}
+
+bool FolderExists(std::wstring_view path) {
+    const auto attributes = FileAttributes(path);
+    return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::optional<std::string> ReadFileBytes(std::wstring_view path) {
+    UniqueFile file(CreateFileW(LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return std::nullopt;
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF)
+        return std::nullopt;
+    std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD read = 0;
+        if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &read, nullptr))
+            return std::nullopt;
+        if (read == 0)
+            break;
+        done += read;
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+bool WriteFileBytes(std::wstring_view path, std::string_view bytes) {
+    UniqueFile file(CreateFileW(LongPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD written = 0;
+        if (!WriteFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written,
+                       nullptr) ||
+            written == 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+bool DeleteFilePath(std::wstring_view path) {
+    return DeleteFileW(LongPath(path).c_str()) != FALSE;
+}
+
+bool CreateFolder(std::wstring_view path) {
+    return CreateDirectoryW(LongPath(path).c_str(), nullptr) != FALSE;
+}
+
+bool RemoveFolder(std::wstring_view path) {
+    return RemoveDirectoryW(LongPath(path).c_str()) != FALSE;
+}
+
+std::wstring CurrentFolder() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
+        if (length == 0)
+            return {};
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return buffer;
+        }
+        buffer.resize(length);
+    }
+}
+
+bool SetCurrentFolder(std::wstring_view path) {
+    return SetCurrentDirectoryW(std::wstring(path).c_str()) != FALSE;
+}
+
+std::wstring ProgramPath() {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0)
+            return {};
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return buffer;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::wstring ProgramFolder() {
+    return FolderOf(ProgramPath());
+}
+
+std::wstring FolderOf(std::wstring_view path) {
+    const std::size_t slash = path.find_last_of(L'\\');
+    if (slash == std::wstring_view::npos)
+        return {};
+    // A drive root keeps its backslash ("C:\"), as the system reports it.
+    if (slash == 2 && path.size() > 1 && path[1] == L':')
+        return std::wstring(path.substr(0, 3));
+    return std::wstring(path.substr(0, slash));
+}
+
+std::wstring NameOf(std::wstring_view path) {
+    const std::size_t slash = path.find_last_of(L'\\');
+    return std::wstring(slash == std::wstring_view::npos ? path : path.substr(slash + 1));
+}
+
+} // namespace zev::platform

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace zev::platform {
+
+// The path in the form that lifts the classic length limit ("\\?\C:\..." or "\\?\UNC\server\...");
+// relative paths are returned unchanged.
+std::wstring LongPath(std::wstring_view path);
+
+// True when the path (a file or a folder, or a pattern with * or ?) exists. Errors count as "no".
+bool FileExists(std::wstring_view path);
+// True when the path is an existing folder.
+bool FolderExists(std::wstring_view path);
+
+// Attributes, or empty when they cannot be read.
+std::optional<std::uint32_t> FileAttributes(std::wstring_view path);
+bool SetAttributes(std::wstring_view path, std::uint32_t attributes);
+
+std::optional<std::string> ReadFileBytes(std::wstring_view path);
+// Writes the whole file, replacing what was there; false on any failure.
+bool WriteFileBytes(std::wstring_view path, std::string_view bytes);
+bool DeleteFilePath(std::wstring_view path);
+bool CreateFolder(std::wstring_view path);
+bool RemoveFolder(std::wstring_view path);
+
+std::wstring CurrentFolder();
+bool SetCurrentFolder(std::wstring_view path);
+
+// Full path of the running program file, and its folder.
+std::wstring ProgramPath();
+std::wstring ProgramFolder();
+
+// The folder part of a path (without trailing backslash) and the name part.
+std::wstring FolderOf(std::wstring_view path);
+std::wstring NameOf(std::wstring_view path);
+
+} // namespace zev::platform

@@ -1,0 +1,41 @@
+#include "platform/process.h"
+
+#include "platform/handles.h"
+#include "startup/command_line.h"
+
+namespace zev::platform {
+
+std::wstring QuotedPath(std::wstring_view path) {
+    if (path.size() >= 2 && path.front() == L'"' && path.back() == L'"')
+        return std::wstring(path);
+    if (path.find_first_of(L" \t") == std::wstring_view::npos)
+        return std::wstring(path);
+    return L"\"" + std::wstring(path) + L"\"";
+}
+
+bool StartDetached(std::wstring_view program, std::wstring_view arguments, int showCommand) {
+    std::wstring commandLine = QuotedPath(program);
+    if (!arguments.empty())
+        commandLine += L" " + std::wstring(arguments);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(showCommand);
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(std::wstring(program).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &info))
+        return false;
+    UniqueHandle process(info.hProcess);
+    UniqueHandle thread(info.hThread);
+    return true;
+}
+
+std::wstring ArgumentsOfThisProcess() {
+    return ArgumentsOf(GetCommandLineW());
+}
+
+unsigned long LastErrorNumber() {
+    return GetLastError();
+}
+
+} // namespace zev::platform

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace zev::platform {
+
+// Starts a program without waiting for it; false when it could not be started.
+bool StartDetached(std::wstring_view program, std::wstring_view arguments, int showCommand = SW_SHOWNORMAL);
+
+// Quotes a path for a command line when it holds a blank (and is not quoted already).
+std::wstring QuotedPath(std::wstring_view path);
+
+// The argument text of this process (its program name removed).
+std::wstring ArgumentsOfThisProcess();
+
+// The last system error number.
+unsigned long LastErrorNumber();
+
+} // namespace zev::platform

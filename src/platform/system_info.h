@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zev {
+
+// Facts about the running Windows, gathered once at start-up.
+struct SystemInfo {
+    int OsMajor = 0;
+    int OsMinor = 0;
+    int OsBuild = 0;
+    int PlatformId = 0; // 2: NT platform
+    std::wstring CsdVersion;
+    int ServicePackMajor = 0;
+    int ServicePackMinor = 0;
+    int ProductType = 1; // 1: workstation
+    bool Is64BitWindows = false;
+    bool ThemesActive = false;
+    bool IsAdmin = false;
+    std::wstring ProcessUser;
+};
+
+namespace platform {
+
+// Reads the version record and the bitness. `testXp64` overrides the facts to Windows XP 64-bit.
+SystemInfo GatherSystemInfo(bool testXp64);
+
+// True when this build's process is a 64-bit program (the test build); file-system redirection and the
+// 32-bit system folder are then mapped by this layer instead of by Windows.
+constexpr bool kNative64BitProcess = sizeof(void*) == 8;
+
+} // namespace platform
+} // namespace zev

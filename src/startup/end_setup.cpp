@@ -1,0 +1,50 @@
+#include "startup/end_setup.h"
+
+#include <windows.h>
+
+#include "core/codepage.h"
+#include "core/text.h"
+#include "platform/file_system.h"
+#include "platform/process.h"
+#include "platform/shell_folders.h"
+#include "startup/command_line.h"
+
+namespace zev {
+
+namespace {
+
+std::wstring TempFolderOf(const Setup& setup) {
+    return setup.folders.TempFolder.empty() ? platform::SystemTempFolder() : setup.folders.TempFolder;
+}
+
+} // namespace
+
+void WriteReturnError(Setup& setup, const std::wstring& text) {
+    // The caller reads the file as ANSI text; failures are ignored, the exit code still tells.
+    platform::WriteFileBytes(JoinPath(TempFolderOf(setup), kReturnErrorFileName), WideToAnsi(text + L"\r\n"));
+}
+
+void DeleteStaleReturnError(Setup& setup) {
+    platform::DeleteFilePath(JoinPath(TempFolderOf(setup), kReturnErrorFileName));
+}
+
+void EndSetup(Setup& setup) {
+    const std::wstring temp = TempFolderOf(setup);
+    for (const wchar_t* name : {L"ZEVTICA5.GIF", L"ZEVAnimSupport.exe", L"ZEVIU.EXE", L"ZEVTEMP.GIF",
+                                L"ZEV-SetACL.exe", L"zeviuinterproc.dat"})
+        platform::DeleteFilePath(JoinPath(temp, name));
+    if (!setup.settings.UninstallerName.empty())
+        platform::DeleteFilePath(JoinPath(temp, L"S-" + setup.settings.UninstallerName));
+    if (!Trim(setup.folders.LoggedOnUserTempFolder).empty())
+        platform::DeleteFilePath(JoinPath(setup.folders.LoggedOnUserTempFolder, L"ZEV-SetACL.exe"));
+
+    if ((HasSwitch(setup.run.CommandLine, L"/SHOWLOG") || setup.run.ShowLogAtEnd) &&
+        !setup.log.InstallLogPath.empty()) {
+        const std::wstring windows =
+            setup.folders.WindowsFolder.empty() ? platform::SystemWindowsFolder() : setup.folders.WindowsFolder;
+        platform::StartDetached(JoinPath(windows, L"notepad.exe"), platform::QuotedPath(setup.log.InstallLogPath));
+    }
+    ExitProcess(static_cast<UINT>(setup.run.SetupExitCode));
+}
+
+} // namespace zev

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "definition/definition.h"
+#include "definition/settings.h"
+#include "log/install_log.h"
+#include "platform/system_info.h"
+#include "startup/folders.h"
+#include "startup/run_state.h"
+
+namespace zev {
+
+// Everything the run knows, created once at the process entry and handed down by reference.
+struct Setup {
+    RunState run;
+    Settings settings;
+    Folders folders;
+    SystemInfo system;
+    SetupDefinition definition;
+    InstallLog log;
+};
+
+} // namespace zev
