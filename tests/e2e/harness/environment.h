@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace zev::test {
+
+// A Unix path handed over by the test runner, in the form Windows programs under Wine use.
+std::wstring WindowsPathOf(const std::wstring& unixOrWindowsPath);
+
+std::wstring EnvironmentValue(const wchar_t* name);
+
+// Folder of the programs under test (setup.exe, zevbuild.exe, ...).
+std::wstring BinFolder();
+std::wstring SetupExe();
+// Folder for screenshots and other files a person may want to look at after a run.
+std::wstring ArtifactsFolder();
+// The user's temporary folder, where return files land.
+std::wstring TempFolder();
+
+} // namespace zev::test

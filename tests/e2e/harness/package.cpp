@@ -1,0 +1,77 @@
+#include "harness/package.h"
+
+#include <windows.h>
+
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include "core/codepage.h"
+#include "core/text.h"
+#include "harness/environment.h"
+#include "platform/file_system.h"
+
+namespace zev::test {
+
+void RemoveTree(const std::wstring& folder) {
+    if (!platform::FolderExists(folder))
+        return;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(JoinPath(folder, L"*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            const std::wstring path = JoinPath(folder, name);
+            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(path);
+            else
+                DeleteFileW(path.c_str());
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+void MakeFolders(const std::wstring& folder) {
+    SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+}
+
+std::string AnsiLines(const std::vector<std::wstring>& lines) {
+    std::wstring text;
+    for (const std::wstring& line : lines)
+        text += line + L"\r\n";
+    return WideToAnsi(text);
+}
+
+TestPackage::TestPackage(const std::wstring& name) : folder_(JoinPath(JoinPath(TempFolder(), L"zev-e2e"), name)) {
+    RemoveTree(folder_);
+    MakeFolders(folder_);
+}
+
+std::wstring TestPackage::Path(std::wstring_view relative) const {
+    return JoinPath(folder_, relative);
+}
+
+void TestPackage::WriteDefinition(const std::vector<std::wstring>& lines, bool withFlagFile) const {
+    WriteFile(L"ZEVset.dat", AnsiLines(lines));
+    if (withFlagFile)
+        WriteFile(L"bp-zevsetflag.dat", "");
+}
+
+void TestPackage::WriteFile(std::wstring_view relative, std::string_view bytes) const {
+    const std::wstring path = Path(relative);
+    MakeFolders(platform::FolderOf(path));
+    platform::WriteFileBytes(path, bytes);
+}
+
+void TestPackage::CopySetup() const {
+    CopyFileW(SetupExe().c_str(), SetupPath().c_str(), FALSE);
+}
+
+RunResult TestPackage::Run(const std::wstring& arguments, DWORD timeoutMs) const {
+    return RunProgram(SetupPath(), arguments, folder_, timeoutMs);
+}
+
+} // namespace zev::test

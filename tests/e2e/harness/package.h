@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "harness/process_runner.h"
+
+namespace zev::test {
+
+// A fixture package in a folder of its own under the temporary folder: the setup program, its
+// definition and payload files. The folder is emptied when the package is made.
+class TestPackage {
+public:
+    explicit TestPackage(const std::wstring& name);
+
+    const std::wstring& Folder() const { return folder_; }
+    std::wstring Path(std::wstring_view relative) const;
+
+    // The definition as "ZEVset.dat" (CRLF lines, ANSI), with the flag file that lets a program without
+    // a built-in definition use it.
+    void WriteDefinition(const std::vector<std::wstring>& lines, bool withFlagFile = true) const;
+    void WriteFile(std::wstring_view relative, std::string_view bytes) const;
+    void CopySetup() const;
+
+    // Runs the package's setup.exe in its folder.
+    RunResult Run(const std::wstring& arguments, DWORD timeoutMs = 60000) const;
+    std::wstring SetupPath() const { return Path(L"setup.exe"); }
+
+private:
+    std::wstring folder_;
+};
+
+// Lines joined with CR LF after each, in the ANSI code page.
+std::string AnsiLines(const std::vector<std::wstring>& lines);
+
+// Deletes a folder with everything in it; missing folders are fine.
+void RemoveTree(const std::wstring& folder);
+void MakeFolders(const std::wstring& folder);
+
+} // namespace zev::test

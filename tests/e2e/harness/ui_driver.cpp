@@ -1,0 +1,160 @@
+#include "harness/ui_driver.h"
+
+#include "core/text.h"
+#include "harness/environment.h"
+#include "platform/file_system.h"
+
+namespace zev::test {
+
+namespace {
+
+struct Search {
+    DWORD processId;
+    const std::wstring* title;
+    HWND found;
+};
+
+BOOL CALLBACK MatchTopLevel(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<Search*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search->processId || !IsWindowVisible(window))
+        return TRUE;
+    if (!search->title->empty() && TitleOf(window) != *search->title)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+BOOL CALLBACK CollectChild(HWND window, LPARAM parameter) {
+    auto* controls = reinterpret_cast<std::vector<Control>*>(parameter);
+    Control control;
+    control.handle = window;
+    control.id = GetDlgCtrlID(window);
+    wchar_t className[128] = {};
+    GetClassNameW(window, className, 128);
+    control.className = className;
+    control.text = TitleOf(window);
+    control.visible = IsWindowVisible(window) != FALSE;
+    DWORD_PTR state = 0;
+    if (SendMessageTimeoutW(window, BM_GETCHECK, 0, 0, SMTO_ABORTIFHUNG, 2000, &state))
+        control.checked = state == BST_CHECKED;
+    controls->push_back(control);
+    return TRUE;
+}
+
+} // namespace
+
+HWND WaitForWindow(DWORD processId, const std::wstring& title, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        Search search{processId, &title, nullptr};
+        EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
+        if (search.found) {
+            // Let the window finish laying itself out before a test reads or pictures it.
+            Sleep(300);
+            return search.found;
+        }
+        if (GetTickCount() - start > timeoutMs)
+            return nullptr;
+        Sleep(100);
+    }
+}
+
+std::wstring TitleOf(HWND window) {
+    wchar_t buffer[4096] = {};
+    DWORD_PTR length = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000,
+                             &length))
+        return {};
+    return std::wstring(buffer, length);
+}
+
+std::vector<Control> ControlsOf(HWND window) {
+    std::vector<Control> controls;
+    EnumChildWindows(window, CollectChild, reinterpret_cast<LPARAM>(&controls));
+    return controls;
+}
+
+std::wstring StaticTexts(HWND window) {
+    std::wstring text;
+    for (const Control& control : ControlsOf(window)) {
+        if (!EqualsNoCase(control.className, L"Static") || control.text.empty())
+            continue;
+        if (!text.empty())
+            text += L"\n";
+        text += control.text;
+    }
+    return text;
+}
+
+const Control* FindControl(const std::vector<Control>& controls, const std::wstring& text) {
+    for (const Control& control : controls) {
+        if (control.text == text)
+            return &control;
+    }
+    return nullptr;
+}
+
+bool PressButton(HWND window, const std::wstring& text) {
+    const std::vector<Control> controls = ControlsOf(window);
+    const Control* button = FindControl(controls, text);
+    if (!button)
+        return false;
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(button->handle, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+    return true;
+}
+
+void SetCheck(HWND control, bool checked) {
+    DWORD_PTR ignored = 0;
+    const bool now = SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    if (now != checked)
+        SendMessageTimeoutW(control, BM_CLICK, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+}
+
+void SetText(HWND control, const std::wstring& text) {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 5000,
+                        &ignored);
+}
+
+void Screenshot(HWND window, const std::wstring& name) {
+    RECT rect;
+    if (!GetWindowRect(window, &rect))
+        return;
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0)
+        return;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    SelectObject(memory, old);
+    const int stride = ((width * 3 + 3) / 4) * 4;
+    const DWORD imageSize = static_cast<DWORD>(stride * height);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfSize = file.bfOffBits + imageSize;
+    std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+    info.bmiHeader.biSizeImage = imageSize;
+    bytes.append(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+    bytes.append(static_cast<const char*>(bits), imageSize);
+    platform::WriteFileBytes(JoinPath(ArtifactsFolder(), name + L".bmp"), bytes);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
+
+} // namespace zev::test

@@ -1,0 +1,81 @@
+// Start-up under Wine: what a run does before any definition or window, the help, and where the
+// definition is looked for.
+#include <gtest/gtest.h>
+
+#include "core/text.h"
+#include "harness/environment.h"
+#include "harness/machine.h"
+#include "harness/package.h"
+#include "harness/ui_driver.h"
+#include "platform/file_system.h"
+
+namespace zev::test {
+namespace {
+
+const std::wstring kMissingFiles =
+    L"Setup Error! Did you extract your files?  This setup program could not access one or more of the files it "
+    L"needed.  If you received this program as a .ZIP file, make sure you EXTRACT all of the files to the same "
+    L"folder before running Setup.";
+
+TEST(Startup, SilentRunWithoutDefinitionEndsWithOneAndItsReason) {
+    TestPackage package(L"startup-empty");
+    package.CopySetup();
+    platform::WriteFileBytes(JoinPath(TempFolder(), L"zevreturnerror.dat"), "a stale reason\r\n");
+
+    const RunResult result = package.Run(L"/SILENT", 30000);
+
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 1u);
+    EXPECT_EQ(ReturnErrorText(), kMissingFiles);
+}
+
+TEST(Startup, HelpShowsTheSwitchesAndEndsWithZero) {
+    TestPackage package(L"startup-help");
+    package.CopySetup();
+    RunningProgram setup(package.SetupPath(), L"/?", package.Folder());
+    ASSERT_TRUE(setup.Started());
+
+    HWND help = WaitForWindow(setup.ProcessId(), L"Installer Command-Line Help");
+    ASSERT_NE(help, nullptr);
+    Screenshot(help, L"startup-help");
+    const std::wstring text = StaticTexts(help);
+    for (const wchar_t* line :
+         {L"Command-line switches:", L"/PASSIVE - Perform passive install (just notice stating it's installing)",
+          L"/SILENT or /QUIET - Perform fully silent install",
+          L"/D=\"some path\" - For non-patch installs, specifies a different default installation folder",
+          L"/DIAG - Create and show a diagnostic log"})
+        EXPECT_NE(text.find(line), std::wstring::npos) << "missing: " << std::string(line, line + wcslen(line));
+    ASSERT_TRUE(PressButton(help, L"OK"));
+
+    ASSERT_TRUE(setup.Wait(20000));
+    EXPECT_EQ(setup.ExitCode(), 0u);
+}
+
+TEST(Startup, SilentHelpShowsNothingAndEndsWithZero) {
+    TestPackage package(L"startup-help-silent");
+    package.CopySetup();
+    const RunResult result = package.Run(L"/? /SILENT", 20000);
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0u);
+}
+
+TEST(Startup, DefinitionPathOnTheCommandLineSetsSourceAndCurrentFolder) {
+    // The program lies in one folder; the definition in another named "Pkg Dir" (with a blank).
+    TestPackage programFolder(L"startup-program");
+    programFolder.CopySetup();
+    TestPackage definitionFolder(L"startup-definition\\Pkg Dir");
+    definitionFolder.WriteDefinition({L"<PROGRAMINFO>", L"NAME:Path Test", L"</PROGRAMINFO>", L"<INSTALL>",
+                                      L"</INSTALL>"});
+
+    const std::wstring arguments = L"\"" + definitionFolder.Path(L"ZEVset.dat") + L"\" /SILENT /DATDIAG";
+    const RunResult result = RunProgram(programFolder.SetupPath(), arguments, programFolder.Folder());
+
+    ASSERT_TRUE(result.finished);
+    // The definition was found there and its diagnostic copy written into that folder.
+    EXPECT_TRUE(platform::FileExists(definitionFolder.Path(L"ZEVset-noenc.dat")));
+    EXPECT_FALSE(platform::FileExists(programFolder.Path(L"ZEVset-noenc.dat")));
+    EXPECT_NE(result.exitCode, 1u);
+}
+
+} // namespace
+} // namespace zev::test
