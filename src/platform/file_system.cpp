@@ -96,6 +96,24 @@ bool RemoveFolder(std::wstring_view path) {
     return RemoveDirectoryW(LongPath(path).c_str()) != FALSE;
 }
 
+bool IsFolderWritable(std::wstring_view path) {
+    const std::wstring folder(path);
+    const bool created = !FolderExists(folder) && CreateFolder(folder);
+    const std::wstring testFolder = folder + (folder.ends_with(L"\\") ? L"" : L"\\") + L"1928283Test";
+    const std::wstring testFile = testFolder + L"\\kdjkfjpop76.dat";
+    DeleteFilePath(testFile);
+    RemoveFolder(testFolder);
+    const bool ok = CreateFolder(testFolder) && WriteFileBytes(testFile, "H\r\n") && DeleteFilePath(testFile) &&
+              RemoveFolder(testFolder);
+    if (!ok) {
+        DeleteFilePath(testFile);
+        RemoveFolder(testFolder);
+    }
+    if (created)
+        RemoveFolder(folder);
+    return ok;
+}
+
 std::wstring CurrentFolder() {
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {

@@ -27,6 +27,10 @@ bool DeleteFilePath(std::wstring_view path);
 bool CreateFolder(std::wstring_view path);
 bool RemoveFolder(std::wstring_view path);
 
+// True when a folder and a file can be made inside `path` (a missing folder is made for the test and
+// removed again).
+bool IsFolderWritable(std::wstring_view path);
+
 std::wstring CurrentFolder();
 bool SetCurrentFolder(std::wstring_view path);
 

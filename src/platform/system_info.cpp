@@ -32,6 +32,18 @@ bool ThemesAreActive() {
     return active;
 }
 
+bool IsAdministrator() {
+    SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
+    PSID administrators = nullptr;
+    if (!AllocateAndInitializeSid(&authority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0,
+                                  0, 0, &administrators))
+        return false;
+    BOOL member = FALSE;
+    const bool ok = CheckTokenMembership(nullptr, administrators, &member) != FALSE;
+    FreeSid(administrators);
+    return ok && member;
+}
+
 std::wstring UserName() {
     wchar_t name[257];
     DWORD size = 257;
@@ -70,6 +82,7 @@ SystemInfo GatherSystemInfo(bool testXp64) {
     info.Is64BitWindows = RunsOn64BitWindows();
     info.ThemesActive = ThemesAreActive();
     info.ProcessUser = UserName();
+    info.IsAdmin = IsAdministrator();
     if (testXp64) {
         info.OsMajor = 5;
         info.OsMinor = 1;

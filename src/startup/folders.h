@@ -17,6 +17,14 @@ struct Folders {
     std::wstring ProgramFolder;
     std::wstring LoggedOnUserTempFolder;
     bool NeedsAdminFolders = false;
+
+    // The classic window's default-folder values: base of the default folder, drive letter, folder
+    // list path, selected folder, and whether the default folder exists or cannot be made.
+    std::wstring progpath;
+    std::wstring thelet;
+    std::wstring FinalDirPath;
+    std::wstring InitText1;
+    bool dlpath = false;
 };
 
 } // namespace zev
