@@ -1,31 +1,60 @@
 #include "core/text.h"
+#include "definition/install_entries.h"
 #include "definition/setting_value.h"
 #include "definition/settings_reader_detail.h"
 #include "startup/language.h"
 
 namespace zev::detail {
 
-void SettingsReader::ReadEntrySections() {
-    const std::wstring systemFolder = ToUpper(context_.systemFolder);
-    const auto install = definition_.SectionLines(Area::Install);
-    for (int i = install.first; i <= install.last; ++i) {
-        const std::wstring upper = ToUpper(definition_.Line(i));
-        if (upper.find(L"<TO>") == std::wstring::npos || upper.find(L"*.") == std::wstring::npos)
-            continue;
-        if ((!systemFolder.empty() && upper.find(systemFolder) != std::wstring::npos) ||
-            upper.find(L"<SYSTEMFOLDER32BIT>") != std::wstring::npos ||
-            upper.find(L"<SYSTEMFOLDER64BIT>") != std::wstring::npos)
-            Fail({DefinitionProblem::Shown::Notice,
-                  L"ZEVset.dat error: You cannot use multi-file copy lines (i.e. *.*) with files going into the "
-                  L"System folder.  You must list any System files one by one.",
-                  {}});
+namespace {
+
+std::vector<std::wstring> ContentLines(const SetupDefinition& definition, Area area) {
+    std::vector<std::wstring> lines;
+    const auto range = definition.SectionLines(area);
+    for (int i = range.first; i <= range.last; ++i)
+        lines.push_back(definition.Line(i));
+    return lines;
+}
+
+std::vector<std::wstring> TrimmedNonBlank(const std::vector<std::wstring>& lines) {
+    std::vector<std::wstring> result;
+    for (const std::wstring& line : lines) {
+        std::wstring trimmed = Trim(line);
+        if (!trimmed.empty())
+            result.push_back(std::move(trimmed));
     }
-    const auto uninstall = definition_.SectionLines(Area::UninstallFiles);
-    for (int i = uninstall.first; i <= uninstall.last; ++i) {
-        if (ToUpper(definition_.Line(i)).find(L"<RECURSIVE>") != std::wstring::npos)
+    return result;
+}
+
+constexpr wchar_t kSystemFolderWildcard[] =
+    L"ZEVset.dat error: You cannot use multi-file copy lines (i.e. *.*) with files going into the System folder.  "
+    L"You must list any System files one by one.";
+
+} // namespace
+
+void SettingsReader::ReadEntrySections() {
+    Settings& s = settings_;
+    const std::wstring initCurrentDir =
+        run_.InitCurrentDir.empty() ? WithoutTrailingBackslash(run_.SourceFolder) : run_.InitCurrentDir;
+    const InstallEntriesResult install = ParseInstallEntries(ContentLines(definition_, Area::Install),
+                                                             s.UninstallerName, initCurrentDir, context_.systemFolder);
+    if (install.definitionError == 251)
+        Fail({DefinitionProblem::Shown::Notice, kSystemFolderWildcard, {}});
+    if (install.definitionError != 0)
+        FailGeneral();
+    s.InstallEntries = install.entries;
+    s.UninstallerEntryIndex = install.uninstallerEntryIndex;
+    if (ParseUpgradeEntries(ContentLines(definition_, Area::UpgradeFiles), context_.systemFolder, s.UpgradeEntries)
+            .definitionError != 0)
+        Fail({DefinitionProblem::Shown::Notice, kSystemFolderWildcard, {}});
+
+    s.UninstallFiles = TrimmedNonBlank(ContentLines(definition_, Area::UninstallFiles));
+    for (const std::wstring& line : s.UninstallFiles) {
+        if (ContainsNoCase(line, L"<RECURSIVE>"))
             Fail({DefinitionProblem::Shown::Notice,
                   L"ZEVset.dat error: You cannot use <RECURSIVE> in the <UNINSTALLFILES> section.", {}});
     }
+    s.UninstallRegistry = TrimmedNonBlank(ContentLines(definition_, Area::UninstallRegistry));
 }
 
 void SettingsReader::ReadDisclaimer() {

@@ -60,6 +60,21 @@ struct UpgradeTarget {
     std::wstring program;
 };
 
+// One entry of <INSTALL>: a file (or a folder and a pattern) and where it goes.
+struct InstallEntry {
+    std::wstring source;   // full source path; may carry "<RECURSIVE>"
+    std::wstring target;   // full target path, or folder and the source's pattern
+    std::int16_t errorMode = 1;
+    std::int16_t overwriteMode = 0;
+    std::int16_t registrationMode = 0; // 0 default, 1 <NOREG>, 2 <REG32>, 3 <REG64>
+};
+
+// One entry of <UPGRADEFILES>.
+struct UpgradeEntry {
+    std::wstring oldPath;
+    std::wstring newPath;
+};
+
 // The values the definition sets, named by their keys.
 struct Settings {
     // <PROGRAMINFO>
@@ -160,6 +175,15 @@ struct Settings {
     // Slot 0 is "DEFAULT", slots 1 to 12 the languages in USELANGUAGE order.
     std::array<std::wstring, 13> DisclaimerFiles;
     std::int16_t DISCLAIMERTYPE = 0;
+
+    // <INSTALL> (entry N at index N - 1; entry 1 may be reserved for the uninstaller) and <UPGRADEFILES>
+    std::vector<InstallEntry> InstallEntries;
+    int UninstallerEntryIndex = 0;
+    std::vector<UpgradeEntry> UpgradeEntries;
+
+    // <UNINSTALLFILES> and <UNINSTALLREGISTRY>, trimmed lines as written
+    std::vector<std::wstring> UninstallFiles;
+    std::vector<std::wstring> UninstallRegistry;
 
     // <RUNPROGRAMS>, <UNINSTALLRUNPROGRAMS>
     std::vector<RunProgramEntry> RunProgramEntries;

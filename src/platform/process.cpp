@@ -2,6 +2,7 @@
 
 #include "platform/handles.h"
 #include "startup/command_line.h"
+#include "startup/error_number.h"
 
 namespace zev::platform {
 
@@ -36,6 +37,28 @@ std::wstring ArgumentsOfThisProcess() {
 
 unsigned long LastErrorNumber() {
     return GetLastError();
+}
+
+} // namespace zev::platform
+
+namespace zev::platform {
+
+std::wstring SystemErrorText(unsigned long code) {
+    wchar_t* buffer = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+    std::wstring text = length > 0 && buffer ? std::wstring(buffer, length) : L"System error " + std::to_wstring(code);
+    if (buffer)
+        LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
+        text.pop_back();
+    return text;
+}
+
+void ThrowLastError(const wchar_t* what) {
+    const DWORD code = GetLastError();
+    throw SetupError(static_cast<long>(code), std::wstring(what) + L": " + SystemErrorText(code));
 }
 
 } // namespace zev::platform

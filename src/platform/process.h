@@ -20,3 +20,13 @@ std::wstring ArgumentsOfThisProcess();
 unsigned long LastErrorNumber();
 
 } // namespace zev::platform
+
+namespace zev::platform {
+
+// The system's text for an error number, without its line end.
+std::wstring SystemErrorText(unsigned long code);
+
+// A SetupError for the last system error.
+[[noreturn]] void ThrowLastError(const wchar_t* what);
+
+} // namespace zev::platform

@@ -49,6 +49,13 @@ std::wstring UserName() {
     DWORD size = 257;
     if (!GetUserNameW(name, &size))
         return {};
+    wchar_t domain[257];
+    DWORD domainSize = 257;
+    BYTE sid[SECURITY_MAX_SID_SIZE];
+    DWORD sidSize = sizeof sid;
+    SID_NAME_USE use;
+    if (LookupAccountNameW(nullptr, name, sid, &sidSize, domain, &domainSize, &use) && domain[0] != L'\0')
+        return std::wstring(domain) + L"\\" + name;
     return name;
 }
 
@@ -83,6 +90,8 @@ SystemInfo GatherSystemInfo(bool testXp64) {
     info.ThemesActive = ThemesAreActive();
     info.ProcessUser = UserName();
     info.IsAdmin = IsAdministrator();
+    info.LoggedOnUser = info.ProcessUser;
+    info.IsLOAdmin = info.IsAdmin ? 1 : 0;
     if (testXp64) {
         info.OsMajor = 5;
         info.OsMinor = 1;

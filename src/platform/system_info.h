@@ -18,7 +18,12 @@ struct SystemInfo {
     bool Is64BitWindows = false;
     bool ThemesActive = false;
     bool IsAdmin = false;
-    std::wstring ProcessUser;
+    std::wstring ProcessUser;      // domain or computer, backslash, user
+    std::wstring LoggedOnUser;     // the interactive user, same form
+    int IsLOAdmin = 2;             // the logged-on user is an administrator: 1 yes, 0 no, 2 unknown
+    bool TreatedAsNonAdmin = false;
+    int InstallScope = 1;          // 1 all users, 2 the current user
+    int UsedInstallMode = 0;       // 100 admin install, 101 standard-user install, ...
 };
 
 namespace platform {

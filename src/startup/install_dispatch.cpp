@@ -39,6 +39,5 @@ bool FindEarlierInstallation(Setup& /*setup*/) {
     return false;
 }
 
-void WriteDiagnosticLog(Setup& /*setup*/) {}
 
 } // namespace zev

@@ -17,7 +17,4 @@ void RunPatchAction(Setup& setup);
 // Looks for an earlier installation that this package upgrades.
 bool FindEarlierInstallation(Setup& setup);
 
-// Writes the diagnostic log of "/DIAG".
-void WriteDiagnosticLog(Setup& setup);
-
 } // namespace zev

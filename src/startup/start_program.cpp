@@ -22,6 +22,7 @@
 #include "startup/notices.h"
 #include "definition/folder_setup.h"
 #include "engine/run_and_wait.h"
+#include "log/install_log.h"
 #include "system/registry_views.h"
 #include "ui/window_support.h"
 #include "startup/startup.h"

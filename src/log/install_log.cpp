@@ -1,0 +1,149 @@
+#include "log/install_log.h"
+
+#include <windows.h>
+
+#include "core/codepage.h"
+#include "core/text.h"
+#include "log/log_text.h"
+#include "platform/file_system.h"
+#include "platform/process.h"
+#include "startup/error_number.h"
+#include "startup/exit_codes.h"
+#include "startup/notices.h"
+#include "startup/setup.h"
+
+namespace zev {
+
+namespace {
+
+constexpr wchar_t kLogNotCreated[] =
+    L"Setup Error: The Installation Log file cannot be created.  The program cannot be installed.";
+
+void RemoveStaleLog(const std::wstring& folder, const std::wstring& name, bool clearAttributes) {
+    if (folder.empty())
+        return;
+    const std::wstring path = JoinPath(folder, name);
+    if (clearAttributes)
+        platform::SetAttributes(path, FILE_ATTRIBUTE_NORMAL);
+    platform::DeleteFilePath(path);
+}
+
+platform::UniqueFile CreateLogFile(const std::wstring& path) {
+    return platform::UniqueFile(CreateFileW(platform::LongPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ,
+                                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+} // namespace
+
+std::wstring LogTimestamp() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    wchar_t date[128] = {};
+    wchar_t time[128] = {};
+    GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &now, nullptr, date, 128);
+    GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &now, nullptr, time, 128);
+    const bool midnight = now.wHour == 0 && now.wMinute == 0 && now.wSecond == 0;
+    return JoinLogTimestamp(date, time, midnight);
+}
+
+void OpenInstallLog(Setup& setup) {
+    InstallLog& log = setup.log;
+    const Folders& f = setup.folders;
+    log.InstallLogFileName = InstallLogFileName(setup.settings.NAME);
+    const std::wstring source = WithoutTrailingBackslash(setup.run.SourceFolder);
+
+    RemoveStaleLog(f.TempFolder, log.InstallLogFileName, true);
+    RemoveStaleLog(source, log.InstallLogFileName, true);
+    RemoveStaleLog(f.ProgramFolder, log.InstallLogFileName, true);
+    RemoveStaleLog(f.WindowsFolder, log.InstallLogFileName, false);
+
+    // Next to the package, unless the package itself lies in the temporary folder; a read-only medium
+    // falls through to the program folder.
+    const std::wstring first = ContainsNoCase(source, f.TempFolder) ? f.TempFolder : source;
+    for (const std::wstring& folder : {first, f.ProgramFolder, f.TempFolder, f.WindowsFolder}) {
+        if (folder.empty())
+            continue;
+        const std::wstring path = JoinPath(folder, log.InstallLogFileName);
+        platform::UniqueFile file = CreateLogFile(path);
+        if (file) {
+            log.file = std::move(file);
+            log.InstallLogPath = path;
+            for (const std::wstring& warning : setup.run.HeldLogWarnings)
+                WriteLogLine(setup, warning);
+            setup.run.HeldLogWarnings.clear();
+            return;
+        }
+    }
+    Refuse(setup, kExitLogNotCreated, kLogNotCreated, L"The Installation Log file cannot be created.");
+}
+
+void WriteLogLine(Setup& setup, const std::wstring& text) {
+    InstallLog& log = setup.log;
+    if (!log.file)
+        throw SetupError(52, L"The installation log is not open");
+    const std::string bytes = WideToAnsi(text + L"\r\n");
+    DWORD written = 0;
+    if (!WriteFile(log.file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written != bytes.size())
+        platform::ThrowLastError(L"The installation log could not be written");
+}
+
+void WriteStepLine(Setup& setup, const std::wstring& text) {
+    WriteLogLine(setup, LogTimestamp() + text);
+}
+
+void WriteCriticalErrorBlock(Setup& setup, long number, const std::wstring& description) {
+    if (!setup.log.file)
+        return;
+    try {
+        WriteLogLine(setup, L"**CRITICAL ERROR ENCOUNTERED!**");
+        WriteLogLine(setup, L"ERROR NUMBER: " + std::to_wstring(number));
+        WriteLogLine(setup, L"ERROR DESCRIPTION: " + Trim(description));
+        WriteLogLine(setup, L"");
+        WriteLogLine(setup, L"**INSTALL FAILED!**");
+    } catch (const SetupError&) {
+        // The run is failing already; a log that cannot take the block changes nothing.
+    }
+}
+
+void CloseInstallLog(Setup& setup) {
+    InstallLog& log = setup.log;
+    if (log.file) {
+        log.file.reset();
+        if (!setup.folders.ProgramFolder.empty() &&
+            log.InstallLogPath == JoinPath(setup.folders.ProgramFolder, log.InstallLogFileName))
+            platform::SetAttributes(log.InstallLogPath, FILE_ATTRIBUTE_READONLY);
+    }
+    // The run's temporary support files go with the log; each may be absent.
+    const Folders& f = setup.folders;
+    for (const wchar_t* name : {L"ZEVTEMP.GIF", L"ZEVAnimSupport.exe", L"ZEVIU.EXE", L"ZEV-SetACL.exe"})
+        platform::DeleteFilePath(JoinPath(f.TempFolder, name));
+    if (!setup.settings.UninstallerName.empty())
+        platform::DeleteFilePath(JoinPath(f.TempFolder, L"S-" + setup.settings.UninstallerName));
+    if (!Trim(f.LoggedOnUserTempFolder).empty())
+        platform::DeleteFilePath(JoinPath(f.LoggedOnUserTempFolder, L"ZEV-SetACL.exe"));
+}
+
+void DiscardInstallLog(Setup& setup) {
+    InstallLog& log = setup.log;
+    log.file.reset();
+    if (log.InstallLogPath.empty())
+        return;
+    platform::SetAttributes(log.InstallLogPath, FILE_ATTRIBUTE_NORMAL);
+    platform::DeleteFilePath(log.InstallLogPath);
+}
+
+void LogEarlyFailure(Setup& setup, const std::wstring& message) {
+    OpenInstallLog(setup);
+    WriteLogHeader(setup, LogHeaderKind::EarlyFailure);
+    WriteLogLine(setup, message);
+    CloseInstallLog(setup);
+}
+
+void WriteDiagnosticLog(Setup& setup) {
+    OpenInstallLog(setup);
+    WriteLogHeader(setup, LogHeaderKind::Install);
+    CloseInstallLog(setup);
+}
+
+} // namespace zev

@@ -1,0 +1,171 @@
+#include "log/log_text.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "core/text.h"
+#include "definition/setting_value.h"
+
+namespace zev {
+
+std::wstring InstallLogFileName(std::wstring_view programName) {
+    return L"Install Log-" + CleanProgramName(programName) + L".txt";
+}
+
+std::wstring JoinLogTimestamp(std::wstring_view date, std::wstring_view time, bool midnight) {
+    if (midnight)
+        return std::wstring(date);
+    return std::wstring(date) + L" " + std::wstring(time);
+}
+
+std::wstring SizeText(std::uint64_t bytes, wchar_t decimalSeparator) {
+    constexpr std::uint64_t kK = 1024;
+    if (bytes < kK)
+        return std::to_wstring(bytes) + L"B";
+    if (bytes < kK * kK)
+        return std::to_wstring(bytes / kK) + L"K";
+    if (bytes < kK * kK * kK)
+        return std::to_wstring(bytes / (kK * kK)) + L"M";
+    const std::uint64_t hundredths = bytes * 100 / (kK * kK * kK);
+    std::wstring text = std::to_wstring(hundredths / 100);
+    const std::uint64_t fraction = hundredths % 100;
+    if (fraction != 0) {
+        text += decimalSeparator;
+        text += static_cast<wchar_t>(L'0' + fraction / 10);
+        if (fraction % 10 != 0)
+            text += static_cast<wchar_t>(L'0' + fraction % 10);
+    }
+    return text + L"G";
+}
+
+std::wstring SnapMemoryText(const std::wstring& sizeText, wchar_t decimalSeparator) {
+    if (sizeText.size() < 2)
+        return sizeText;
+    const wchar_t unit = sizeText.back();
+    std::wstring number = sizeText.substr(0, sizeText.size() - 1);
+    for (wchar_t& c : number) {
+        if (c == decimalSeparator)
+            c = L'.';
+    }
+    const double value = std::wcstod(number.c_str(), nullptr);
+    if (unit == L'M') {
+        static constexpr struct {
+            double low, high;
+            int nominal;
+        } kBands[] = {{30, 34, 32},     {62, 66, 64},     {94, 98, 96},     {126, 130, 128},
+                      {254, 258, 256},  {510, 514, 512},  {766, 770, 768}};
+        for (const auto& band : kBands) {
+            if (value >= band.low && value <= band.high)
+                return std::to_wstring(band.nominal) + L"M";
+        }
+        if (value >= 1022 && value <= 1023)
+            return L"1G";
+        return sizeText;
+    }
+    if (unit == L'G') {
+        auto snapped = [&](double nominal) {
+            std::wstring text = PlainNumber(nominal);
+            for (wchar_t& c : text) {
+                if (c == L'.')
+                    c = decimalSeparator;
+            }
+            return text + L"G";
+        };
+        for (double nominal = 1.5; nominal <= 16.0; nominal += 0.5) {
+            if (std::fabs(value - nominal) <= 0.0100001)
+                return snapped(nominal);
+        }
+        for (double nominal = 17; nominal <= 32; nominal += 1) {
+            if (std::fabs(value - nominal) <= 0.0100001)
+                return snapped(nominal);
+        }
+        for (double nominal = 34; nominal <= 100; nominal += 2) {
+            if (std::fabs(value - nominal) <= 0.0100001)
+                return snapped(nominal);
+        }
+        for (double nominal = 112; nominal <= 256; nominal += 16) {
+            if (std::fabs(value - nominal) <= 0.0100001)
+                return snapped(nominal);
+        }
+    }
+    return sizeText;
+}
+
+std::wstring OsDisplayName(const SystemInfo& s) {
+    std::wstring name;
+    const bool workstation = s.ProductType == 1;
+    if (s.PlatformId != 2 && s.OsMajor == 4) {
+        if (s.OsMinor == 0) {
+            name = L"Windows 95";
+            const std::wstring sp = Trim(s.CsdVersion);
+            name += sp == L"C" ? L" C" : (sp == L"B" ? L" B" : L" A");
+        } else if (s.OsMinor == 10) {
+            name = Trim(s.CsdVersion) == L"A" ? L"Windows 98 SE" : L"Windows 98";
+        } else if (s.OsMinor == 90) {
+            name = L"Windows ME";
+        }
+        return name;
+    }
+    if (s.OsMajor == 3 && s.OsMinor == 51)
+        name = L"Windows NT 3.51";
+    else if (s.OsMajor == 4)
+        name = L"Windows NT 4.0";
+    else if (s.OsMajor == 5 && s.OsMinor == 0)
+        name = L"Windows 2000";
+    else if (s.OsMajor == 5 && s.OsMinor == 1)
+        name = L"Windows XP";
+    else if (s.OsMajor == 5 && s.OsMinor == 2)
+        name = workstation ? L"Windows XP" : L"Windows Server 2003";
+    else if (s.OsMajor == 6 && s.OsMinor == 0)
+        name = workstation ? L"Windows Vista" : L"Windows Server 2008";
+    else if (s.OsMajor == 6 && s.OsMinor == 1)
+        name = workstation ? L"Windows 7" : L"Windows Server 2008 R2";
+    else if (s.OsMajor == 6 && s.OsMinor == 2)
+        name = workstation ? L"Windows 8" : L"Windows Server 2012";
+    else if (s.OsMajor == 6 && s.OsMinor == 3)
+        name = workstation ? L"Windows 8.1" : L"Windows Server 2012 R2";
+    if (name.empty())
+        return name;
+    if (s.OsMajor == 4) {
+        const std::size_t at = ToUpper(s.CsdVersion).find(L"SERVICE PACK ");
+        return at == std::wstring::npos ? name + L" RTM" : name + L" SP" + Trim(s.CsdVersion.substr(at + 13));
+    }
+    if (s.ServicePackMajor == 0)
+        return name + L" RTM";
+    name += L" SP" + std::to_wstring(s.ServicePackMajor);
+    if (s.ServicePackMinor != 0)
+        name += L"." + std::to_wstring(s.ServicePackMinor);
+    return name;
+}
+
+std::wstring InstallModeText(int mode) {
+    switch (mode) {
+    case 1:
+        return L"Admin install by non-admin; non-admin profile used";
+    case 2:
+        return L"Admin install by non-admin; admin/provided profile used";
+    case 3:
+        return L"Admin install by non-admin; shortcuts for all users";
+    case 100:
+        return L"Admin/Normal install";
+    case 101:
+        return L"NON-ADMIN INSTALL";
+    case 102:
+        return L"NON-ADMIN INSTALL (admin treated as non-admin)";
+    default:
+        return L"Install not allowed (if you see this, there's a bug!)";
+    }
+}
+
+std::wstring PlainNumber(double value) {
+    if (std::fabs(value) < 1e15 && value == std::floor(value)) {
+        wchar_t buffer[64];
+        std::swprintf(buffer, 64, L"%.0f", value);
+        return buffer;
+    }
+    wchar_t buffer[64];
+    std::swprintf(buffer, 64, L"%.15g", value);
+    return buffer;
+}
+
+} // namespace zev

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/system_info.h"
+
+namespace zev {
+
+// "Install Log-" + the clean program name + ".txt".
+std::wstring InstallLogFileName(std::wstring_view programName);
+
+// The timestamp of a step line: short date, a blank, long time; at exactly midnight the date alone.
+std::wstring JoinLogTimestamp(std::wstring_view date, std::wstring_view time, bool midnight);
+
+// A size as a number and a unit letter: B, K, M, or G with at most two decimals (cut, not rounded).
+std::wstring SizeText(std::uint64_t bytes, wchar_t decimalSeparator = L'.');
+
+// The total physical memory snapped to the nominal size it stands for (1023M is 1G, 3.99G is 4G).
+std::wstring SnapMemoryText(const std::wstring& sizeText, wchar_t decimalSeparator = L'.');
+
+// The name of the running Windows with its service pack ("Windows 7 SP1"); empty when unknown.
+std::wstring OsDisplayName(const SystemInfo& system);
+
+// The text of an install mode (100 admin install, 101 standard-user install, ...).
+std::wstring InstallModeText(int mode);
+
+// A number in its shortest plain decimal form ("110", "1.5").
+std::wstring PlainNumber(double value);
+
+} // namespace zev
