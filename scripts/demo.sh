@@ -23,8 +23,8 @@ printf '%s\r\n' \
     '<PROGRAMINFO>' 'NAME:ZEV Demo' 'VERSION:1.0' 'INITIALFOLDER:ZEV Demo' '</PROGRAMINFO>' \
     '<GUI>' 'GUITYPE:CLASSIC' '</GUI>' \
     '<MISCELLANEOUS>' 'KEEPLOGFILE:1' '</MISCELLANEOUS>' \
-    '<INSTALL>' 'hello.txt<TO><PROGRAMFOLDER>\hello.txt<ERRORMODE>1' \
-    'docs\readme.txt<TO><PROGRAMFOLDER>\docs\readme.txt<ERRORMODE>1' '</INSTALL>' > "$package/ZEVset.dat"
+    '<INSTALL>' 'ERRORGENERATE:1' 'hello.txt<TO><PROGRAMFOLDER>' \
+    'docs\readme.txt<TO><PROGRAMFOLDER>\docs\readme.txt' '</INSTALL>' > "$package/ZEVset.dat"
 : > "$package/bp-zevsetflag.dat"
 
 echo "== the package"
@@ -46,10 +46,10 @@ if [ -d "$target" ]; then
     echo
     echo "== installed in C:\\Program Files (x86)\\ZEV Demo"
     (cd "$target" && find . -type f | sort)
-    for log in "$target"/Install\ Log-*.txt "$package"/Install\ Log-*.txt; do
-        [ -f "$log" ] || continue
-        echo
-        echo "== $(basename "$log")"
-        cat "$log"
-    done
 fi
+for log in "$target"/Install\ Log-*.txt "$package"/Install\ Log-*.txt "$temp"/Install\ Log-*.txt; do
+    [ -f "$log" ] || continue
+    echo
+    echo "== $log"
+    cat "$log"
+done

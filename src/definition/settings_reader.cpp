@@ -325,7 +325,9 @@ void ReadMessageBlocks(const SetupDefinition& definition, Settings& settings) {
     };
     for (const auto& block : blocks) {
         const SectionBound bound = definition.Bounds(block.area);
-        if (bound.start == 0 || bound.end == 0 || bound.end < bound.start)
+        // No line between the key and the end tag (the end before the key, or both on one line): the
+        // block composes nothing and a single-line form stays.
+        if (bound.start == 0 || bound.end == 0 || bound.end <= bound.start)
             continue;
         std::wstring message;
         for (int i = bound.start; i < bound.end; ++i) {

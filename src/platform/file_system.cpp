@@ -3,16 +3,28 @@
 #include <windows.h>
 
 #include "platform/handles.h"
+#include "platform/redirection.h"
 
 namespace zev::platform {
 
-std::wstring LongPath(std::wstring_view path) {
+std::wstring LongPath(std::wstring_view original) {
+    const std::wstring redirected = RedirectedPath(original);
+    const std::wstring_view path = redirected;
     if (path.starts_with(L"\\\\?\\"))
         return std::wstring(path);
     if (path.starts_with(L"\\\\"))
         return L"\\\\?\\UNC\\" + std::wstring(path.substr(2));
-    if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\')
-        return L"\\\\?\\" + std::wstring(path);
+    if (path.size() >= 3 && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/')) {
+        // The prefix turns off the system's own clean-up of "." and ".." parts: do it first.
+        std::wstring full(MAX_PATH, L'\0');
+        DWORD length = GetFullPathNameW(redirected.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length >= full.size()) {
+            full.resize(length);
+            length = GetFullPathNameW(redirected.c_str(), length, full.data(), nullptr);
+        }
+        full.resize(length);
+        return L"\\\\?\\" + (length > 0 ? full : redirected);
+    }
     return std::wstring(path);
 }
 
@@ -34,7 +46,7 @@ bool FileExists(std::wstring_view path) {
         return false;
     if (path.find_first_of(L"*?") != std::wstring_view::npos) {
         WIN32_FIND_DATAW data;
-        UniqueFind find(FindFirstFileW(std::wstring(path).c_str(), &data));
+        UniqueFind find(FindFirstFileW(LongPath(path).c_str(), &data));
         return static_cast<bool>(find);
     }
     return FileAttributes(path).has_value();

@@ -7,8 +7,9 @@
 
 namespace zev::platform {
 
-// The path in the form that lifts the classic length limit ("\\?\C:\..." or "\\?\UNC\server\...");
-// relative paths are returned unchanged.
+// The path in the form the system calls get: mapped by the file-system redirection state, then with
+// the prefix that lifts the classic length limit ("\\?\C:\..." or "\\?\UNC\server\..."); relative
+// paths keep their form.
 std::wstring LongPath(std::wstring_view path);
 
 // True when the path (a file or a folder, or a pattern with * or ?) exists. Errors count as "no".

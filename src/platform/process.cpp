@@ -1,6 +1,8 @@
 #include "platform/process.h"
 
 #include "platform/handles.h"
+
+#include <shellapi.h>
 #include "startup/command_line.h"
 #include "startup/error_number.h"
 
@@ -59,6 +61,30 @@ std::wstring SystemErrorText(unsigned long code) {
 void ThrowLastError(const wchar_t* what) {
     const DWORD code = GetLastError();
     throw SetupError(static_cast<long>(code), std::wstring(what) + L": " + SystemErrorText(code));
+}
+
+} // namespace zev::platform
+
+namespace zev::platform {
+
+bool RestartComputer() {
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) {
+        UniqueHandle owned(token);
+        TOKEN_PRIVILEGES privileges{};
+        privileges.PrivilegeCount = 1;
+        privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+        if (LookupPrivilegeValueW(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid))
+            AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
+    }
+    return ExitWindowsEx(EWX_REBOOT, SHTDN_REASON_MAJOR_APPLICATION | SHTDN_REASON_MINOR_INSTALLATION |
+                                         SHTDN_REASON_FLAG_PLANNED) != FALSE;
+}
+
+bool ShellOpen(const std::wstring& file, const std::wstring& arguments, const std::wstring& folder) {
+    const HINSTANCE result = ShellExecuteW(nullptr, L"open", file.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
+                                           folder.empty() ? nullptr : folder.c_str(), SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
 } // namespace zev::platform

@@ -30,3 +30,13 @@ std::wstring SystemErrorText(unsigned long code);
 [[noreturn]] void ThrowLastError(const wchar_t* what);
 
 } // namespace zev::platform
+
+namespace zev::platform {
+
+// Restarts the computer (the shutdown right is taken first); false when the system refused.
+bool RestartComputer();
+
+// Opens a document or starts a program through the shell, not waiting; false when it failed.
+bool ShellOpen(const std::wstring& file, const std::wstring& arguments, const std::wstring& folder);
+
+} // namespace zev::platform

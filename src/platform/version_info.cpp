@@ -5,12 +5,14 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/redirection.h"
+
 namespace zev::platform {
 
 namespace {
 
 std::vector<std::uint8_t> VersionBlock(std::wstring_view path) {
-    const std::wstring file(path);
+    const std::wstring file = RedirectedPath(path);
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
     if (size == 0)
@@ -32,8 +34,17 @@ std::optional<FileVersionNumbers> FileVersion(std::wstring_view path) {
     if (!VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&info), &length) || info == nullptr ||
         length < sizeof(VS_FIXEDFILEINFO))
         return std::nullopt;
-    return FileVersionNumbers{HIWORD(info->dwFileVersionMS), LOWORD(info->dwFileVersionMS),
-                              HIWORD(info->dwFileVersionLS), LOWORD(info->dwFileVersionLS)};
+    FileVersionNumbers numbers;
+    numbers.major = HIWORD(info->dwFileVersionMS);
+    numbers.minor = LOWORD(info->dwFileVersionMS);
+    numbers.build = HIWORD(info->dwFileVersionLS);
+    numbers.revision = LOWORD(info->dwFileVersionLS);
+    numbers.productMajor = HIWORD(info->dwProductVersionMS);
+    numbers.productMinor = LOWORD(info->dwProductVersionMS);
+    numbers.productBuild = HIWORD(info->dwProductVersionLS);
+    numbers.productRevision = LOWORD(info->dwProductVersionLS);
+    numbers.flags = info->dwFileFlags;
+    return numbers;
 }
 
 std::wstring VersionText(std::wstring_view path, std::wstring_view name) {

@@ -13,6 +13,11 @@ struct FileVersionNumbers {
     std::uint16_t minor = 0;
     std::uint16_t build = 0;
     std::uint16_t revision = 0;
+    std::uint16_t productMajor = 0;
+    std::uint16_t productMinor = 0;
+    std::uint16_t productBuild = 0;
+    std::uint16_t productRevision = 0;
+    std::uint32_t flags = 0;
 };
 
 std::optional<FileVersionNumbers> FileVersion(std::wstring_view path);

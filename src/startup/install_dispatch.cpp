@@ -3,6 +3,7 @@
 #include "startup/end_setup.h"
 #include "startup/exit_codes.h"
 #include "startup/notices.h"
+#include "ui/InstallNow.h"
 
 namespace zev {
 
@@ -27,8 +28,24 @@ bool ShowPatchWindow(Setup& setup) {
     NotAvailable(setup, L"apply patches");
 }
 
+namespace {
+
+// Passive and silent runs: nothing is asked, and there is no window to go back to.
+class WindowlessUi : public InstallActionUi {
+public:
+    bool ConfirmDisclaimer(const std::wstring&) override { return true; }
+    bool AskCreateFolder() override { return true; }
+    void ShowInstalling() override {}
+    void CloseInstalling() override {}
+    void ShowSuccess(bool) override {}
+    void ReturnToFolderChoice() override {}
+};
+
+} // namespace
+
 void RunClassicInstallAction(Setup& setup) {
-    NotAvailable(setup, L"install programs");
+    WindowlessUi ui;
+    InstallNow(setup, ui);
 }
 
 void RunPatchAction(Setup& setup) {

@@ -2,6 +2,8 @@
 
 #include "definition/definition.h"
 #include "definition/settings.h"
+#include "engine/install_hooks.h"
+#include "engine/install_state.h"
 #include "log/install_log.h"
 #include "platform/system_info.h"
 #include "startup/folders.h"
@@ -17,6 +19,8 @@ struct Setup {
     SystemInfo system;
     SetupDefinition definition;
     InstallLog log;
+    InstallState install;
+    InstallUiHooks ui;
 };
 
 } // namespace zev

@@ -1,0 +1,168 @@
+#include "engine/file_ops.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "core/text.h"
+#include "engine/copy_rules.h"
+#include "platform/file_system.h"
+#include "platform/handles.h"
+#include "platform/process.h"
+#include "startup/error_number.h"
+#include "ui/window_support.h"
+
+namespace zev {
+
+namespace {
+
+constexpr std::size_t kMaxFoundFiles = 100000;
+
+bool ByteCopy(const std::wstring& source, const std::wstring& target) {
+    platform::UniqueFile in(CreateFileW(platform::LongPath(source).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!in)
+        return false;
+    platform::UniqueFile out(CreateFileW(platform::LongPath(target).c_str(), GENERIC_WRITE, 0, nullptr,
+                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!out)
+        return false;
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(in.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr))
+            return false;
+        if (read == 0)
+            return true;
+        DWORD written = 0;
+        if (!WriteFile(out.get(), buffer.data(), read, &written, nullptr) || written != read)
+            return false;
+    }
+}
+
+void Collect(const std::wstring& folder, const std::wstring& pattern, FindKind kind, bool recursive,
+             bool skipSpecialFolders, std::vector<std::wstring>& results) {
+    WIN32_FIND_DATAW data;
+    platform::UniqueFind find(FindFirstFileW(platform::LongPath(folder + L"*.*").c_str(), &data));
+    if (!find)
+        return;
+    do {
+        if (results.size() >= kMaxFoundFiles)
+            return;
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (kind != FindKind::Files)
+                results.push_back(folder + name);
+            if (recursive) {
+                const std::wstring path = folder + name;
+                if (skipSpecialFolders &&
+                    (ContainsNoCase(path, L"DISTRIBUTIONS") || ContainsNoCase(path, L"_$BACKUPS$_")))
+                    continue;
+                Collect(path + L"\\", pattern, kind, recursive, skipSpecialFolders, results);
+            }
+        } else if (kind != FindKind::Folders && MatchesSearchPattern(name, pattern)) {
+            results.push_back(folder + name);
+        }
+    } while (FindNextFileW(find.get(), &data));
+}
+
+} // namespace
+
+void RecordCreatedFolder(Setup& setup, const std::wstring& folder) {
+    std::vector<std::wstring>& created = setup.install.CreatedFolders;
+    const std::wstring upper = ToUpper(folder);
+    const auto at = std::lower_bound(created.begin(), created.end(), upper,
+                                     [](const std::wstring& a, const std::wstring& b) { return ToUpper(a) < b; });
+    if (at != created.end() && ToUpper(*at) == upper)
+        return;
+    created.insert(at, folder);
+}
+
+void CreateFolderPath(Setup& setup, const std::wstring& path, bool record, std::optional<std::uint32_t> attributes) {
+    const std::wstring full = WithoutTrailingBackslash(path);
+    std::vector<std::wstring> prefixes;
+    for (std::size_t at = full.find(L'\\'); at != std::wstring::npos; at = full.find(L'\\', at + 1)) {
+        if (at > 0)
+            prefixes.push_back(full.substr(0, at));
+    }
+    prefixes.push_back(full);
+    std::vector<std::wstring> made;
+    for (const std::wstring& prefix : prefixes) {
+        // Network roots ("\\server\share") and drives ("C:") are not folders to make.
+        if (prefix.size() <= 2 || (prefix.starts_with(L"\\\\") && std::count(prefix.begin(), prefix.end(), L'\\') < 4))
+            continue;
+        if (platform::FolderExists(prefix))
+            continue;
+        if (!platform::CreateFolder(prefix))
+            platform::ThrowLastError((L"The folder " + prefix + L" could not be created").c_str());
+        if (attributes && *attributes != FILE_ATTRIBUTE_DIRECTORY)
+            platform::SetAttributes(prefix, *attributes & ~static_cast<std::uint32_t>(FILE_ATTRIBUTE_DIRECTORY));
+        made.push_back(prefix);
+    }
+    if (record) {
+        for (const std::wstring& folder : made)
+            RecordCreatedFolder(setup, folder);
+    }
+}
+
+std::vector<std::wstring> FindFiles(const std::wstring& folder, const std::wstring& pattern, FindKind kind,
+                                    bool recursive, bool skipSpecialFolders) {
+    std::vector<std::wstring> results;
+    if (Trim(folder).empty())
+        return results;
+    const std::wstring base = EndsWith(folder, L"\\") ? folder : folder + L"\\";
+    Collect(base, pattern, kind, recursive, skipSpecialFolders, results);
+    return results;
+}
+
+std::vector<std::wstring> FilesMatching(const std::wstring& folder, const std::wstring& pattern) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    platform::UniqueFind find(FindFirstFileW(platform::LongPath(JoinPath(folder, L"*")).c_str(), &data));
+    if (!find)
+        return names;
+    do {
+        if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && MatchesWildcard(data.cFileName, pattern))
+            names.emplace_back(data.cFileName);
+    } while (FindNextFileW(find.get(), &data));
+    std::sort(names.begin(), names.end(),
+              [](const std::wstring& a, const std::wstring& b) { return ToUpper(a) < ToUpper(b); });
+    return names;
+}
+
+std::optional<std::uint64_t> FileSize(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(platform::LongPath(path).c_str(), GetFileExInfoStandard, &data))
+        return std::nullopt;
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+bool CopyFileRaw(Setup& setup, const std::wstring& source, const std::wstring& target, bool countSize) {
+    bool copied = false;
+    if (!setup.run.CdFlag)
+        copied = CopyFileW(platform::LongPath(source).c_str(), platform::LongPath(target).c_str(), FALSE) != FALSE;
+    if (!copied)
+        copied = ByteCopy(source, target);
+    ui::PumpMessages();
+    if (copied && countSize) {
+        if (const auto size = FileSize(target))
+            setup.install.InstalledKilobytes += *size / 1024;
+    }
+    return copied;
+}
+
+bool SameContent(const std::wstring& first, const std::wstring& second) {
+    const auto a = platform::ReadFileBytes(first);
+    const auto b = platform::ReadFileBytes(second);
+    return a && b && *a == *b;
+}
+
+unsigned long DeleteFileReporting(const std::wstring& path) {
+    if (DeleteFileW(platform::LongPath(path).c_str()))
+        return 0;
+    return GetLastError();
+}
+
+} // namespace zev

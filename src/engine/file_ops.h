@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "startup/setup.h"
+
+namespace zev {
+
+// Creates a folder and its missing parents. Unless `record` is false, the folders made are added to
+// CreatedFolders. `attributes`, when given, are put on each new folder. Throws SetupError when a folder
+// cannot be made.
+void CreateFolderPath(Setup& setup, const std::wstring& path, bool record = true,
+                      std::optional<std::uint32_t> attributes = std::nullopt);
+
+// Adds a folder to CreatedFolders, keeping the list sorted without regard to case.
+void RecordCreatedFolder(Setup& setup, const std::wstring& folder);
+
+enum class FindKind { FilesAndFolders = 1, Files = 2, Folders = 3 };
+
+// Files and/or folders under `folder` whose names match `pattern` by the search rule (see
+// MatchesSearchPattern); at most 100000 results.
+std::vector<std::wstring> FindFiles(const std::wstring& folder, const std::wstring& pattern, FindKind kind,
+                                    bool recursive, bool skipSpecialFolders);
+
+// The files of one folder (hidden and system included) that match `pattern` by the system's wildcard
+// rules, in alphabetical order.
+std::vector<std::wstring> FilesMatching(const std::wstring& folder, const std::wstring& pattern);
+
+// Copies a file, replacing the target; a plain byte copy when the system's copy fails (or always from a
+// medium marked by "cdflag.dat"). False when the target could not be written. With `countSize` the
+// target's size is added to the installed total.
+bool CopyFileRaw(Setup& setup, const std::wstring& source, const std::wstring& target, bool countSize);
+
+std::optional<std::uint64_t> FileSize(const std::wstring& path);
+
+// True when the two files hold the same bytes.
+bool SameContent(const std::wstring& first, const std::wstring& second);
+
+// Deletes a file; the system error number when that failed (0 on success).
+unsigned long DeleteFileReporting(const std::wstring& path);
+
+inline bool IsLockedError(unsigned long error) {
+    return error == 32 /* sharing violation */ || error == 33 /* lock violation */;
+}
+
+} // namespace zev

@@ -1,0 +1,341 @@
+#include "engine/install_program.h"
+
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include "core/text.h"
+#include "engine/backups.h"
+#include "engine/copy_files.h"
+#include "engine/install_log_lines.h"
+#include "engine/program_folder.h"
+#include "engine/progress.h"
+#include "engine/restore_point.h"
+#include "engine/uninstaller_program.h"
+#include "log/install_log.h"
+#include "platform/file_system.h"
+#include "platform/redirection.h"
+#include "platform/registry.h"
+#include "startup/command_line.h"
+#include "startup/end_setup.h"
+#include "startup/error_number.h"
+#include "startup/exit_codes.h"
+#include "startup/notices.h"
+#include "startup/texts.h"
+#include "system/install_phases.h"
+#include "system/manifest_check.h"
+#include "system/registry_views.h"
+#include "ui/window_support.h"
+
+namespace zev {
+
+namespace {
+
+constexpr wchar_t kBuilderKey[] = L"SOFTWARE\\ZEV Setup";
+
+class Sequence {
+public:
+    explicit Sequence(Setup& setup) : setup_(setup), s_(setup.settings), run_(setup.run) {}
+    void Run();
+
+private:
+    bool SwitchesRedirection() const { return s_.INSTALLAS64BIT && setup_.system.Is64BitWindows; }
+    void DisableRedirection(const wchar_t* line = L" - DISABLE 64-BIT File Redirection");
+    void EnableRedirection();
+    void RestorePoint();
+    void RegistryPhase();
+    void OpenProgramLevel();
+    void EndRestorePointPhase();
+    [[noreturn]] void ProgramFolderFailed();
+
+    Setup& setup_;
+    Settings& s_;
+    RunState& run_;
+};
+
+void Sequence::DisableRedirection(const wchar_t* line) {
+    if (!SwitchesRedirection())
+        return;
+    Step(setup_, line);
+    Step(setup_, platform::Redirection::Disable() ? L" - 64-BIT File Redirection disabled"
+                                                   : L" - ERROR: Redirection NOT disabled - this is going to be a "
+                                                     L"serious problem...");
+}
+
+void Sequence::EnableRedirection() {
+    if (!SwitchesRedirection())
+        return;
+    Step(setup_, L" - RE-ENABLE 64-BIT File Redirection");
+    Step(setup_, platform::Redirection::Revert() ? L" - 64-BIT File Redirection re-enabled"
+                                                  : L" - ERROR: Redirection NOT re-enabled - this could cause "
+                                                    L"problems...");
+}
+
+void Sequence::RestorePoint() {
+    const SystemInfo& system = setup_.system;
+    bool skip = s_.NOSYSTEMRESTORE;
+    if (setup_.install.BuilderInstalled || HasSwitch(run_.CommandLine, L"/SRN"))
+        skip = true;
+    if (HasSwitch(run_.CommandLine, L"/SRY") || setup_.install.ForceRestorePoint)
+        skip = false;
+    if (system.OsMajor < 5 || (system.OsMajor == 5 && system.OsMinor == 0))
+        skip = true;
+    if (skip) {
+        ProgressStep(setup_);
+        return;
+    }
+    const std::wstring description = s_.NAME + s_.VERSION + L" Install";
+    Step(setup_, L" - Create Restore Point: " + description);
+    if (s_.SHOWPROGRESSBAR) {
+        ProgressStep(setup_);
+        Sleep(300);
+        ui::PumpMessages();
+    }
+    if (BeginRestorePoint(setup_, description)) {
+        Step(setup_, L" - Restore Point created successfully");
+        const bool windows8 = system.OsMajor > 6 || (system.OsMajor == 6 && system.OsMinor >= 2);
+        if (windows8)
+            Step(setup_, L" - Note: On Windows 8 or greater OS's, a restore point might not actually have been "
+                         L"created despite what it says above if a restore point had already been created on the "
+                         L"system within the previous 24 hours. This is 'by design' functionality of these OS's.");
+    } else {
+        Step(setup_, L" - Restore Point creation failed (okay for non-Admins)");
+    }
+}
+
+void Sequence::RegistryPhase() {
+    if (s_.INSTALLAS64BIT && s_.PROCESSREGISTRYAS64BIT && setup_.system.Is64BitWindows)
+        RegistryView64(setup_);
+    else
+        RegistryView32(setup_);
+    Step(setup_, L" - BEGIN Processing Registry");
+    Step(setup_, setup_.run.CurrentRegistryView == RegistryView::View64 ? L" - Processing Registry as 64-Bit"
+                                                                       : L" - Processing Registry as 32-Bit");
+    ProcessRegistry(setup_);
+    Step(setup_, L" - END Processing Registry");
+    BlankLine(setup_);
+    SelectRegistryView(setup_);
+}
+
+void Sequence::OpenProgramLevel() {
+    Step(setup_, L" - BEGIN OpenProgram requestedExecutionLevel Processing");
+    const std::wstring level = s_.OPENPROGRAM.empty() ? L"" : ReadRequestedExecutionLevel(OpenProgramPath(s_.OPENPROGRAM));
+    if (!level.empty()) {
+        Step(setup_, L" - OpenProgram's detected requestedExecutionLevel: " + level);
+    } else {
+        Step(setup_, L" - OpenProgram's detected requestedExecutionLevel: None detected");
+        BlankLine(setup_);
+        Step(setup_, L" - WARNING: The lack of a requestedExecutionLevel in a manifest signifies that your program may "
+                     L"not be fully Windows Vista/7 aware and thus may not operate as expected on Vista/7 (or greater "
+                     L"OS). It should install fine, but you may want to make sure your program operates as you expect "
+                     L"it to on these OS's.");
+        BlankLine(setup_);
+    }
+    if (!s_.REQUIRESELEVATEDADMIN &&
+        (EqualsNoCase(level, L"requireAdministrator") || EqualsNoCase(level, L"highestAvailable"))) {
+        s_.REQUIRESELEVATEDADMIN = true;
+        Step(setup_, L" - Because the requestedExecutionLevel specifies needing admin or highestavailable, the "
+                     L"program has been changed to be run as an elevated admin");
+    }
+    Step(setup_, L" - END OpenProgram requestedExecutionLevel Processing");
+    BlankLine(setup_);
+}
+
+void Sequence::EndRestorePointPhase() {
+    if (!setup_.install.RestorePointAttempted)
+        return;
+    Step(setup_, L" - Finalize Restore Point: " + s_.NAME + s_.VERSION + L" Install");
+    if (EndRestorePoint(setup_)) {
+        Step(setup_, L" - Restore Point finalization succeeded");
+        const SystemInfo& system = setup_.system;
+        if (system.OsMajor > 6 || (system.OsMajor == 6 && system.OsMinor >= 2))
+            Step(setup_, L" - Note: On Windows 8 or greater OS's, a restore point might not actually have been "
+                         L"created despite what it says above if a restore point had already been created on the "
+                         L"system within the previous 24 hours. This is 'by design' functionality of these OS's.");
+    } else {
+        Step(setup_, L" - Restore Point finalization failed (okay for non-Admins)");
+    }
+    BlankLine(setup_);
+}
+
+void Sequence::ProgramFolderFailed() {
+    const ErrorReport error = CurrentError();
+    WriteCriticalErrorBlock(setup_, error.number, error.description);
+    CloseInstallLog(setup_);
+    Refuse(setup_, kExitProgramFolders,
+           L"Setup error: An error occurred while working with the folders on your computer (programpaths error). "
+           L"Setup has been aborted.",
+           L"An error occurred while working with the folders on your computer (programpaths error).");
+}
+
+void Sequence::Run() {
+    InstallState& install = setup_.install;
+    // 1. The classic window and the windowless runs show no progress bar.
+    install.InstallInProgress = true;
+    s_.SHOWPROGRESSBAR = false;
+    install.CancelAllowed = true;
+    install.UninstallInfoWritten = false;
+
+    // 2.
+    OpenInstallLog(setup_);
+    WriteLogHeader(setup_, LogHeaderKind::Install);
+
+    // 4. The chosen folder goes into every list.
+    Step(setup_, L" - BEGIN inserting the user chosen program path into the ZEVset.dat file");
+    try {
+        InsertProgramFolder(s_, setup_.folders.ProgramFolder, setup_.folders.SystemFolder);
+    } catch (...) {
+        ProgramFolderFailed();
+    }
+    Step(setup_, L" - END inserting the user chosen program path into the ZEVset.dat file");
+    BlankLine(setup_);
+
+    // 5 to 7: the running-process check of upgrades needs redirection off.
+    DisableRedirection();
+    EnableRedirection();
+
+    // 8, 9.
+    RegistryView32(setup_);
+    install.BuilderInstalled = platform::RegistryKeyExists(HKEY_LOCAL_MACHINE, kBuilderKey, RegistryView::View32);
+    SelectRegistryView(setup_);
+    RestorePoint();
+
+    // 10.
+    DisableRedirection();
+    ProgressStep(setup_);
+
+    // 20 to 23: no upgrade copy was made; the uninstaller, the kept setup program and the update module
+    // join the install list.
+    ProgressStep(setup_);
+    if (!s_.UninstallerName.empty())
+        PrepareUninstallerEntry(setup_);
+    if (run_.PackageType != L"Patch")
+        KeepSetupProgram(setup_);
+    AddInternetUpdater(setup_);
+
+    // 24, 25. The files.
+    ProgressStep(setup_);
+    Step(setup_, L" - BEGIN Copying Files");
+    try {
+        CopyFiles(setup_);
+    } catch (const FilePhaseFailure& failure) {
+        EndAfterInstallFailure(setup_, kExitCopyFailed, failure.error.number, failure.error.description);
+    }
+    SelectRegistryView(setup_);
+    EnableRedirection();
+    if (install.ExistingFilesAbort) {
+        install.ExistingFilesAbort = false;
+        if (setup_.ui.closeInstallingMessage)
+            setup_.ui.closeInstallingMessage();
+        CloseInstallLog(setup_);
+        if (run_.SilentMode == 0)
+            DiscardInstallLog(setup_);
+        if (!install.UninstallerTempCopy.empty())
+            platform::DeleteFilePath(install.UninstallerTempCopy);
+        install.DoingTheInstall = false;
+        install.InstallInProgress = false;
+        return;
+    }
+
+    // 26.
+    Step(setup_, L" - END Copying Files");
+    BlankLine(setup_);
+    DisableRedirection(L" - DISABLE 64-BIT File Redirection (again)");
+    ProgressStep(setup_);
+
+    // 28.
+    Step(setup_, L" - BEGIN Getting the Uninstall File Path");
+    DetermineUninstallFilePath(setup_);
+    Step(setup_, L" - END Getting the Uninstall File Path");
+    BlankLine(setup_);
+
+    // 30.
+    ProgressStep(setup_);
+    install.CancelAllowed = false;
+
+    // 34. Shortcuts.
+    Step(setup_, L" - BEGIN Processing Links");
+    ProcessLinks(setup_);
+    BlankLine(setup_);
+    Step(setup_, L" - END Processing Links");
+    BlankLine(setup_);
+    ui::PumpMessages();
+
+    // 35. Registry.
+    RegistryPhase();
+
+    // 37. The entry in the list of installed programs.
+    Step(setup_, L" - BEGIN Putting Uninstall info in Add/Remove Programs");
+    RegisterForUninstall(setup_);
+    Step(setup_, L" - END Putting Uninstall info in Add/Remove Programs");
+    BlankLine(setup_);
+
+    // 38.
+    OpenProgramLevel();
+
+    // 39.
+    Step(setup_, L" - BEGIN Writing Uninstall Info File");
+    WriteUninstallFile(setup_);
+    Step(setup_, L" - END Writing Uninstall Info File");
+    BlankLine(setup_);
+    ProgressStep(setup_);
+    install.CancelAllowed = true;
+    install.UninstallInfoWritten = true;
+
+    // 41.
+    Step(setup_, L" - BEGIN Processing Run Program items");
+    Step(setup_, L" - END Processing Run Program items");
+    BlankLine(setup_);
+
+    // 43, 44.
+    EndRestorePointPhase();
+    Step(setup_, L" - END Program Installation");
+    BlankLine(setup_);
+    WriteLogLine(setup_, L"**PROGRAM INSTALLATION COMPLETE!**");
+    if (s_.FORCESHELLUPDATE)
+        SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+    ProgressStep(setup_);
+    install.InstallInProgress = false;
+}
+
+} // namespace
+
+void InstallProgram(Setup& setup) {
+    Sequence(setup).Run();
+}
+
+void EndAfterInstallFailure(Setup& setup, int code, long number, const std::wstring& description) {
+    RunState& run = setup.run;
+    setup.install.OverwriteIndex.reset();
+    setup.install.SystemIndex.reset();
+    if (!setup.log.InstallLogPath.empty()) {
+        WriteCriticalErrorBlock(setup, number, description);
+        CloseInstallLog(setup);
+    }
+    if (run.SilentMode != 2 && setup.ui.closeInstallingMessage)
+        setup.ui.closeInstallingMessage();
+    RollbackInstall(setup);
+    run.TheCaptionLine = Text(run, 37);
+    // The keep-log box is offered only for a log the rollback cannot reach otherwise: the read-only copy
+    // in the program folder.
+    const bool logInProgramFolder =
+        !setup.log.InstallLogPath.empty() &&
+        EqualsNoCase(platform::FolderOf(setup.log.InstallLogPath), setup.folders.ProgramFolder);
+    setup.log.LogOfferKeep = true;
+    if (MayShowWindows(setup)) {
+        const ui::NoticeResult answer = ShowNotice(setup, logInProgramFolder);
+        setup.log.LogKeepDecision = logInProgramFolder && !answer.keepLogTicked;
+    } else {
+        WriteReturnError(setup, L"An error occurred while trying to install.");
+    }
+    setup.log.LogOfferKeep = false;
+    if (setup.log.LogKeepDecision) {
+        platform::SetAttributes(setup.log.InstallLogPath, FILE_ATTRIBUTE_NORMAL);
+        platform::DeleteFilePath(setup.log.InstallLogPath);
+        RollbackInstall(setup);
+    }
+    run.SetupExitCode = code;
+    EndSetup(setup);
+}
+
+} // namespace zev

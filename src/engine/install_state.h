@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/handles.h"
+
+namespace zev {
+
+// What the install sequence knows while it runs and leaves behind for the uninstall definition.
+struct InstallState {
+    bool InstallInProgress = false;
+    bool CancelAllowed = true;
+    bool UninstallInfoWritten = false;
+    bool ExistingFilesAbort = false;
+    bool DoingTheInstall = false;
+    bool ProgramPathMade = false; // setup created the program folder itself
+    // Parents of the program folder that setup created with it, deepest first.
+    std::vector<std::wstring> ProgramFolderParents;
+
+    // Folders created by this run, sorted without regard to case (a folder precedes its subfolders).
+    std::vector<std::wstring> CreatedFolders;
+    // Target paths installed or kept; DLL/OCX entries carry "<32BIT>"/"<64BIT>" and "<YESREG>"/"<NOREG>".
+    std::vector<std::wstring> InstalledFiles;
+    int OverwrittenCount = 0;
+    int InUseCount = 0;
+    std::uint64_t InstalledKilobytes = 0;
+
+    // Backups of replaced files (numbered folders below the program folder).
+    int OverwriteFolderNumber = 0;
+    int SystemBackupFolderNumber = 0;
+    int SystemBackupsHeld = 0;
+    platform::UniqueFile OverwriteIndex;
+    platform::UniqueFile SystemIndex;
+
+    // Restore point.
+    bool RestorePointAttempted = false;
+    std::int64_t RestorePointSequence = 0;
+
+    int ProgressSteps = 0;
+    unsigned long LastExitCode = 0;
+    bool RestartRequired = false;
+    std::wstring UninstallerTempCopy;
+    std::wstring InstalledUninstallerPath;
+    std::wstring UninstallDefinitionPath;
+    bool BuilderInstalled = false;
+    bool ForceRestorePoint = false; // Alt+F11
+};
+
+} // namespace zev

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "startup/setup.h"
+
+namespace zev {
+
+// Advances the progress display by one step (when the definition shows one) and lets windows repaint.
+void ProgressStep(Setup& setup);
+
+} // namespace zev

@@ -1,0 +1,184 @@
+#include "ui/InstallNow.h"
+
+#include <windows.h>
+
+#include "core/text.h"
+#include "engine/install_program.h"
+#include "log/install_log.h"
+#include "platform/file_system.h"
+#include "platform/process.h"
+#include "startup/command_line.h"
+#include "startup/end_setup.h"
+#include "startup/error_number.h"
+#include "startup/exit_codes.h"
+#include "startup/notices.h"
+#include "system/manifest_check.h"
+
+namespace zev {
+
+namespace {
+
+std::wstring DefaultLeaf(const Settings& s) {
+    return !s.INITIALFOLDER.empty() ? s.INITIALFOLDER : s.NAME + s.VERSION;
+}
+
+// The folders of `path` that do not exist yet, deepest first.
+std::vector<std::wstring> MissingFolders(const std::wstring& path) {
+    std::vector<std::wstring> missing;
+    std::wstring folder = WithoutTrailingBackslash(path);
+    while (!folder.empty() && folder.size() > 3 && !platform::FolderExists(folder)) {
+        missing.push_back(folder);
+        folder = platform::FolderOf(folder);
+    }
+    return missing;
+}
+
+// Creates the missing folders top down; the deepest is the program folder, the others its parents.
+bool MakeProgramFolder(Setup& setup, const std::wstring& folder) {
+    const std::vector<std::wstring> missing = MissingFolders(folder);
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        if (!platform::CreateFolder(*it))
+            return false;
+    }
+    if (!missing.empty()) {
+        setup.install.ProgramPathMade = true;
+        setup.install.ProgramFolderParents.assign(missing.begin() + 1, missing.end());
+    }
+    return true;
+}
+
+// Settles the program folder before the install; false when the user went back to choose again.
+bool PrepareProgramFolder(Setup& setup, InstallActionUi& ui) {
+    Folders& f = setup.folders;
+    const std::wstring leaf = DefaultLeaf(setup.settings);
+    const std::wstring defaultFolder = JoinPath(f.progpath, leaf);
+    std::wstring& folder = f.ProgramFolder;
+    bool ask = true;
+    if (EqualsNoCase(folder, defaultFolder)) {
+        ask = false;
+    } else if (EqualsNoCase(folder, f.progpath) || EqualsNoCase(folder, f.ProgramFilesFolder)) {
+        // Never install straight into the base folder itself.
+        folder = EqualsNoCase(folder, f.progpath) ? defaultFolder : JoinPath(f.ProgramFilesFolder, leaf);
+        ask = false;
+    }
+    if (platform::FolderExists(folder))
+        return true;
+    if (ask && setup.run.SilentMode == 0 && !ui.AskCreateFolder())
+        return false;
+    if (!MakeProgramFolder(setup, folder))
+        platform::ThrowLastError((L"The folder " + folder + L" could not be created").c_str());
+    return true;
+}
+
+bool RestartRequired(const Setup& setup) {
+    return setup.settings.REBOOT != 0 || setup.install.InUseCount > 0;
+}
+
+} // namespace
+
+bool OpenInstalledProgram(Setup& setup, const std::wstring& command) {
+    std::wstring program = OpenProgramPath(command);
+    std::wstring arguments;
+    if (program.empty()) {
+        program = Trim(command);
+    } else {
+        arguments = Trim(command.substr(std::min(command.size(), ToUpper(command).find(ToUpper(program)) + program.size())));
+    }
+    if (program.find(L'\\') == std::wstring::npos)
+        program = JoinPath(setup.folders.ProgramFolder, program);
+    return platform::ShellOpen(program, arguments, platform::FolderOf(program));
+}
+
+void InstallNow(Setup& setup, InstallActionUi& ui) {
+    InstallState& install = setup.install;
+    RunState& run = setup.run;
+    const Settings& s = setup.settings;
+    if (install.DoingTheInstall)
+        return;
+    install.DoingTheInstall = true;
+
+    // 2. The agreement: a file for the language (or the default one), or the section's text.
+    const int slot = run.LanguageBase / 100;
+    std::wstring file = slot >= 1 && slot <= 12 ? s.DisclaimerFiles[static_cast<std::size_t>(slot)] : L"";
+    if (file.empty())
+        file = s.DisclaimerFiles[0];
+    if (!file.empty()) {
+        const std::wstring path = JoinPath(run.InitCurrentDir, file);
+        if (!platform::FileExists(path))
+            Refuse(setup, kExitDisclaimerUnreadable,
+                   L"The license/disclaimer file specified for this language cannot be found. You cannot install "
+                   L"this program.");
+        if (run.SilentMode == 0 && !ui.ConfirmDisclaimer(path))
+            return;
+    } else if (!Trim(s.DisclaimerText).empty() && run.SilentMode == 0) {
+        if (!ui.ConfirmDisclaimer(L""))
+            return;
+    }
+
+    try {
+        // 3. The folder from the folder box.
+        setup.folders.ProgramFolder = WithoutTrailingBackslash(Trim(setup.folders.InitText1));
+        if (setup.folders.ProgramFolder.empty()) {
+            const std::wstring text = L"Error: You have not selected a folder to install to.";
+            if (run.SilentMode == 0) {
+                run.TheCaptionLine = text;
+                ShowNotice(setup);
+                install.DoingTheInstall = false;
+                return;
+            }
+            // A run without a window cannot choose again.
+            Refuse(setup, kExitUnexpectedError, text, L"No folder was selected to install to.");
+        }
+        // 5. The folder.
+        if (!PrepareProgramFolder(setup, ui)) {
+            install.DoingTheInstall = false;
+            return;
+        }
+        // 7 to 9.
+        if (run.SilentMode != 2)
+            ui.ShowInstalling();
+        InstallProgram(setup);
+    } catch (...) {
+        const ErrorReport error = CurrentError();
+        EndAfterInstallFailure(setup, kExitUnexpectedError, error.number, error.description);
+    }
+
+    // 10. Files already in the folder: choose again, or end.
+    if (!install.DoingTheInstall) {
+        if (run.SilentMode == 0) {
+            ui.ReturnToFolderChoice();
+            return;
+        }
+        ui.CloseInstalling();
+        if (run.SetupExitCode != kExitFilesExist)
+            Refuse(setup, kExitUnexpectedError, L"Error: A critical error occurred which prevents this program from installing.",
+                   L"A critical error occurred which prevents this program from installing.");
+        EndSetup(setup);
+    }
+
+    // 11, 12. The log stays only when asked for.
+    ui.CloseInstalling();
+    CloseInstallLog(setup);
+    if (!s.KEEPLOGFILE && !HasSwitch(run.CommandLine, L"/SHOWLOG"))
+        DiscardInstallLog(setup);
+    install.DoingTheInstall = false;
+
+    // 13.
+    const bool restart = RestartRequired(setup);
+    if (run.SilentMode == 0) {
+        if (!HasSwitch(run.CommandLine, L"/NOINSTSUCCESSMSG") && s.SHOWSUCCESSFUL)
+            ui.ShowSuccess(restart);
+        EndSetup(setup);
+    }
+    if (restart) {
+        if (HasSwitch(run.CommandLine, L"/IU") || HasSwitch(run.CommandLine, L"/NORESTART"))
+            run.SetupExitCode = kExitRestartSuppressed;
+        else
+            platform::RestartComputer();
+    } else if (!s.OPENPROGRAM.empty() && !HasSwitch(run.CommandLine, L"/NOAUTORUN")) {
+        OpenInstalledProgram(setup, s.OPENPROGRAM);
+    }
+    EndSetup(setup);
+}
+
+} // namespace zev
