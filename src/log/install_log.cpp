@@ -59,10 +59,7 @@ void OpenInstallLog(Setup& setup) {
 
     // Next to the package, unless the package itself lies in the temporary folder; a read-only medium
     // falls through to the program folder.
-    const std::wstring first = ContainsNoCase(source, f.TempFolder) ? f.TempFolder : source;
-    for (const std::wstring& folder : {first, f.ProgramFolder, f.TempFolder, f.WindowsFolder}) {
-        if (folder.empty())
-            continue;
+    for (const std::wstring& folder : LogFolderCandidates(source, f.TempFolder, f.ProgramFolder, f.WindowsFolder)) {
         const std::wstring path = JoinPath(folder, log.InstallLogFileName);
         platform::UniqueFile file = CreateLogFile(path);
         if (file) {

@@ -138,6 +138,19 @@ std::wstring OsDisplayName(const SystemInfo& s) {
     return name;
 }
 
+std::vector<std::wstring> LogFolderCandidates(const std::wstring& sourceFolder, const std::wstring& tempFolder,
+                                              const std::wstring& programFolder, const std::wstring& windowsFolder) {
+    const std::wstring source = WithoutTrailingBackslash(sourceFolder);
+    const bool insideTemp = !tempFolder.empty() && ContainsNoCase(source, tempFolder);
+    std::vector<std::wstring> candidates;
+    for (const std::wstring& folder : {insideTemp || source.empty() ? tempFolder : source, programFolder, tempFolder,
+                                       windowsFolder}) {
+        if (!folder.empty())
+            candidates.push_back(folder);
+    }
+    return candidates;
+}
+
 std::wstring InstallModeText(int mode) {
     switch (mode) {
     case 1:

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/system_info.h"
 
@@ -25,6 +26,11 @@ std::wstring OsDisplayName(const SystemInfo& system);
 
 // The text of an install mode (100 admin install, 101 standard-user install, ...).
 std::wstring InstallModeText(int mode);
+
+// The folders tried for the log, in order: the source folder (or the temporary folder when the source
+// lies inside it), then the program, temporary and Windows folders.
+std::vector<std::wstring> LogFolderCandidates(const std::wstring& sourceFolder, const std::wstring& tempFolder,
+                                              const std::wstring& programFolder, const std::wstring& windowsFolder);
 
 // A number in its shortest plain decimal form ("110", "1.5").
 std::wstring PlainNumber(double value);

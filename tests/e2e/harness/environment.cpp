@@ -43,6 +43,13 @@ std::wstring SetupExe() {
     return JoinPath(BinFolder(), L"setup.exe");
 }
 
+std::wstring FixtureFolder() {
+    const std::wstring configured = EnvironmentValue(L"ZEV_FIXTURE_DIR");
+    if (!configured.empty())
+        return WithoutTrailingBackslash(WindowsPathOf(configured));
+    return JoinPath(platform::ProgramFolder(), L"fixtures");
+}
+
 std::wstring ArtifactsFolder() {
     std::wstring folder = WindowsPathOf(EnvironmentValue(L"ZEV_ARTIFACTS"));
     if (folder.empty())

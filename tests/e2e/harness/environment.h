@@ -12,6 +12,8 @@ std::wstring EnvironmentValue(const wchar_t* name);
 // Folder of the programs under test (setup.exe, zevbuild.exe, ...).
 std::wstring BinFolder();
 std::wstring SetupExe();
+// Folder of the test components built with version resources.
+std::wstring FixtureFolder();
 // Folder for screenshots and other files a person may want to look at after a run.
 std::wstring ArtifactsFolder();
 // The user's temporary folder, where return files land.

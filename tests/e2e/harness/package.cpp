@@ -45,7 +45,10 @@ std::string AnsiLines(const std::vector<std::wstring>& lines) {
     return WideToAnsi(text);
 }
 
-TestPackage::TestPackage(const std::wstring& name) : folder_(JoinPath(JoinPath(TempFolder(), L"zev-e2e"), name)) {
+TestPackage::TestPackage(const std::wstring& name) : TestPackage(name, JoinPath(TempFolder(), L"zev-e2e")) {}
+
+TestPackage::TestPackage(const std::wstring& name, const std::wstring& baseFolder)
+    : folder_(JoinPath(baseFolder, name)) {
     RemoveTree(folder_);
     MakeFolders(folder_);
 }

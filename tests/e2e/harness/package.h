@@ -13,6 +13,8 @@ namespace zev::test {
 class TestPackage {
 public:
     explicit TestPackage(const std::wstring& name);
+    // A package in a folder of its own below `baseFolder` instead of the temporary folder.
+    TestPackage(const std::wstring& name, const std::wstring& baseFolder);
 
     const std::wstring& Folder() const { return folder_; }
     std::wstring Path(std::wstring_view relative) const;

@@ -1,0 +1,50 @@
+#include "harness/install_checks.h"
+
+#include <algorithm>
+
+#include "definition/definition.h"
+#include "harness/machine.h"
+#include "platform/file_system.h"
+#include "platform/shell_folders.h"
+
+namespace zev::test {
+
+std::vector<std::wstring> LogLines(const std::wstring& path) {
+    const auto text = ReadAnsiFile(path);
+    return text ? SplitFileText(*text) : std::vector<std::wstring>{};
+}
+
+std::vector<std::wstring> StepTexts(const std::vector<std::wstring>& lines) {
+    std::vector<std::wstring> steps;
+    for (const std::wstring& line : lines) {
+        const std::size_t at = line.find(L" - ");
+        if (at != std::wstring::npos && at > 0)
+            steps.push_back(line.substr(at));
+    }
+    return steps;
+}
+
+bool InOrder(const std::vector<std::wstring>& lines, const std::vector<std::wstring>& expected) {
+    auto position = lines.begin();
+    for (const std::wstring& line : expected) {
+        position = std::find(position, lines.end(), line);
+        if (position == lines.end())
+            return false;
+        ++position;
+    }
+    return true;
+}
+
+bool Contains(const std::vector<std::wstring>& lines, const std::wstring& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::string FileBytes(const std::wstring& path) {
+    return platform::ReadFileBytes(path).value_or("<missing>");
+}
+
+std::wstring SystemFolder32() {
+    return platform::SystemWow64Folder();
+}
+
+} // namespace zev::test
