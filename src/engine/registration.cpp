@@ -82,7 +82,6 @@ bool CallRegistrationProgram(Setup& setup, const std::wstring& path, bool unregi
     unsigned long exitCode = 0;
     if (!RunProgramAndWait(setup, platform::RedirectedPath(program), arguments, SW_SHOWNORMAL, &exitCode))
         return false;
-    setup.install.LastExitCode = exitCode;
     return exitCode == 0;
 }
 

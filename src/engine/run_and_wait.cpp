@@ -8,7 +8,7 @@
 
 namespace zev {
 
-bool RunProgramAndWait(Setup& /*setup*/, const std::wstring& program, const std::wstring& arguments,
+bool RunProgramAndWait(Setup& setup, const std::wstring& program, const std::wstring& arguments,
                        int showCommand, unsigned long* exitCode) {
     std::wstring commandLine = platform::QuotedPath(program);
     if (!arguments.empty())
@@ -38,9 +38,27 @@ bool RunProgramAndWait(Setup& /*setup*/, const std::wstring& program, const std:
     }
     DWORD code = 0;
     GetExitCodeProcess(process.get(), &code);
+    setup.install.LastExitCode = code;
+    if (code == 3010)
+        setup.settings.REBOOT = 1;
     if (exitCode)
         *exitCode = code;
     return true;
+}
+
+void WaitSeconds(Setup& /*setup*/, int seconds) {
+    platform::UniqueHandle timer(CreateWaitableTimerW(nullptr, TRUE, nullptr));
+    if (!timer) {
+        Sleep(static_cast<DWORD>(seconds) * 1000);
+        return;
+    }
+    LARGE_INTEGER due;
+    due.QuadPart = -static_cast<LONGLONG>(seconds) * 10000000LL;
+    if (!SetWaitableTimer(timer.get(), &due, 0, nullptr, nullptr, FALSE))
+        return;
+    HANDLE handles[] = {timer.get()};
+    while (MsgWaitForMultipleObjects(1, handles, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
+        ui::PumpMessages();
 }
 
 } // namespace zev
