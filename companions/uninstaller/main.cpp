@@ -1,6 +1,177 @@
+// The uninstaller: undoes what an install recorded in its uninstall definition file.
+//
+// Exit codes: 0 finished (also when single items could not be removed; the log names them),
+// 2 failed (the definition file is missing or incomplete, or another uninstall holds the lock),
+// 1602 cancelled by the user.
 #include <windows.h>
 
-// The uninstaller's entry. It undoes what the uninstall definition file records.
+#include "core/codepage.h"
+#include "core/number.h"
+#include "core/text.h"
+#include "definition/definition.h"
+#include "definition/setting_value.h"
+#include "platform/components.h"
+#include "platform/file_system.h"
+#include "platform/handles.h"
+#include "platform/process.h"
+#include "platform/shell_folders.h"
+#include "platform/system_info.h"
+#include "self_removal.h"
+#include "uninstall_command_line.h"
+#include "uninstall_definition.h"
+#include "uninstall_run.h"
+#include "uninstall_texts.h"
+
+#include <shlobj.h>
+
+namespace zev::uninstall {
+
+namespace {
+
+constexpr int kExitFinished = 0;
+constexpr int kExitFailed = 2;
+constexpr int kExitCancelled = 1602;
+
+void WriteLog(const std::wstring& name, const UninstallReport& report) {
+    std::wstring text;
+    for (const std::wstring& line : report.log)
+        text += line + L"\r\n";
+    if (!report.notRemoved.empty()) {
+        text += L"\r\nNot removed:\r\n";
+        for (const std::wstring& item : report.notRemoved)
+            text += item + L"\r\n";
+    }
+    platform::WriteFileBytes(JoinPath(platform::SystemTempFolder(), L"Uninstall Log-" + name + L".txt"), WideToAnsi(text));
+}
+
+// Registers the components a restart left for later ("ZEVregisf.dat" lines marked <YESREG>).
+int RegisterAfterRestart(const std::wstring& folder) {
+    const auto bytes = platform::ReadFileBytes(JoinPath(folder, L"ZEVregisf.dat"));
+    if (!bytes)
+        return kExitFailed;
+    for (std::wstring line : SplitFileText(AnsiToWide(*bytes))) {
+        if (!ContainsNoCase(line, L"<YESREG>"))
+            continue;
+        const bool is64 = ContainsNoCase(line, L"<64BIT>");
+        for (const wchar_t* tag : {L"<YESREG>", L"<64BIT>", L"<32BIT>"})
+            line = ReplaceAllNoCase(line, tag, L"");
+        line = Trim(line);
+        if (is64)
+            platform::RunRegistrationProgram(platform::SystemSystemFolder(), line, false);
+        else
+            platform::CallRegistrationEntry(line, false);
+    }
+    return kExitFinished;
+}
+
+int Run() {
+    // Not the program folder: it is to be removed.
+    platform::SetCurrentFolder(platform::SystemTempFolder());
+    const UninstallCommandLine commandLine = ParseUninstallCommandLine(platform::ArgumentsOfThisProcess());
+    if (!commandLine.registerFolder.empty())
+        return RegisterAfterRestart(commandLine.registerFolder);
+    if (commandLine.getSetAcl)
+        return kExitFailed; // this uninstaller carries no permission tool
+    const bool quiet = commandLine.automatic;
+
+    // One uninstall at a time; an automatic one waits for the other to end.
+    platform::UniqueHandle mutex(CreateMutexW(nullptr, TRUE, L"ZEVUNINSTALL"));
+    if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
+        const DWORD wait = quiet ? WaitForSingleObject(mutex.get(), 300000) : WAIT_TIMEOUT;
+        if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED) {
+            if (!quiet)
+                MessageBoxW(nullptr, Text(100, kTextAlreadyRunning).c_str(), Text(100, kTextCaption).c_str(),
+                            MB_OK | MB_ICONEXCLAMATION);
+            return kExitFailed;
+        }
+    }
+
+    const std::wstring definitionPath = commandLine.definitionPath;
+    const auto bytes = platform::ReadFileBytes(definitionPath);
+    const auto definition =
+        bytes ? ParseUninstallDefinition(SplitFileText(AnsiToWide(*bytes))) : std::optional<UninstallDefinition>{};
+    if (!definition) {
+        if (!quiet)
+            MessageBoxW(nullptr, Text(100, kTextDefinitionUnusable, definitionPath).c_str(),
+                        Text(100, kTextCaption).c_str(), MB_OK | MB_ICONERROR);
+        return kExitFailed;
+    }
+    const int language = static_cast<int>(LeadingNumber(definition->Value(L"LANGUAGE")));
+    const std::wstring name = definition->Value(L"NAME") +
+                              (Trim(definition->Value(L"VERSION")).empty() ? L"" : L" " + Trim(definition->Value(L"VERSION")));
+    const std::wstring caption = Text(language, kTextCaption);
+    const std::wstring programFolder = platform::FolderOf(definitionPath);
+
+    if (!quiet) {
+        if (MessageBoxW(nullptr, Text(language, kTextConfirm, name).c_str(), caption.c_str(),
+                        MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+            return kExitCancelled;
+        if (definition->Flag(L"ADMINREQ") && !platform::GatherSystemInfo(false).IsAdmin) {
+            MessageBoxW(nullptr, Text(language, kTextAdminRequired).c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+            return kExitFailed;
+        }
+    }
+
+    // Files the user added stay, unless the user, asked, wants them gone too.
+    bool removeExtraFiles = false;
+    if (!quiet && !commandLine.upgradeRemoval && !definition->Flag(L"AUTOKEEPEXTRAFILES")) {
+        bool userFiles = false;
+        for (const std::wstring& path : ExtraFiles(*definition, programFolder, definitionPath)) {
+            const bool ours = EqualsNoCase(path, platform::ProgramPath()) || ContainsNoCase(path, L"\\Install Log-") ||
+                              ContainsNoCase(path, L"\\OverwriteFileBackups\\") ||
+                              ContainsNoCase(path, L"\\SystemFileBackups\\");
+            userFiles = userFiles || !ours;
+        }
+        removeExtraFiles = userFiles && MessageBoxW(nullptr, Text(language, kTextExtraFiles, programFolder).c_str(),
+                                                    caption.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    }
+    const UninstallReport report = RunUninstall(*definition, commandLine, programFolder, definitionPath, removeExtraFiles);
+
+    // The program folder and the parents setup made for it go last, after this program.
+    std::vector<std::wstring> folders;
+    if (!commandLine.upgradeRemoval) {
+        if (Trim(definition->Value(L"REMPROGFOLDER")) == L"1")
+            folders.push_back(programFolder);
+        folders.insert(folders.end(), definition->removeProgramFolders.begin(), definition->removeProgramFolders.end());
+    }
+    const std::wstring self = platform::ProgramPath();
+    if (EqualsNoCase(platform::FolderOf(self), programFolder)) {
+        RemoveAfterExit(self, folders);
+    } else {
+        for (const std::wstring& folder : folders)
+            platform::RemoveFolder(folder);
+    }
+
+    const int refresh = static_cast<int>(LeadingNumber(definition->Value(L"UNINSTALLSHELLREFRESH")));
+    if (refresh != 0)
+        SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+
+    const std::wstring cleanName = CleanProgramName(definition->Value(L"NAME"));
+    const bool incomplete = !report.notRemoved.empty();
+    if (incomplete || !Trim(definition->Value(L"UNINSTDIAG")).empty())
+        WriteLog(cleanName, report);
+    if (!quiet) {
+        std::wstring message = incomplete ? Text(language, kTextIncomplete, name,
+                                                 JoinPath(platform::SystemTempFolder(), L"Uninstall Log-" + cleanName + L".txt"))
+                                          : Text(language, kTextRemoved, name);
+        if (report.scheduledForRestart)
+            message += L"\r\n\r\n" + Text(language, kTextInUse);
+        MessageBoxW(nullptr, message.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION);
+        const std::wstring url = Trim(definition->Value(L"OPENURLUNINSTALL"));
+        if (!url.empty())
+            platform::ShellOpen(url, L"", L"");
+    }
+    return kExitFinished;
+}
+
+} // namespace
+
+} // namespace zev::uninstall
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-    return 0;
+    try {
+        return zev::uninstall::Run();
+    } catch (...) {
+        return 2;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/components.h"
 #include "startup/setup.h"
 
 namespace zev {
@@ -12,7 +13,9 @@ namespace zev {
 bool RegisterFile(Setup& setup, const std::wstring& path, bool is64);
 bool UnregisterFile(Setup& setup, const std::wstring& path, bool is64);
 
-enum SharedDllResult : int { kSharedDllFailed = 0, kSharedDllWritten = 1, kSharedDllReachedZero = 2 };
+using platform::kSharedDllFailed;
+using platform::kSharedDllReachedZero;
+using platform::kSharedDllWritten;
 
 // Changes the shared-DLL count of `path` (mode 0 up, -1 down) in the view of the component's bitness.
 // `existed`: the file was on the computer before this install put it there.
@@ -24,7 +27,5 @@ inline int AddSharedDllReference(Setup& setup, const std::wstring& path, bool is
 
 // 1 same size, 0 different sizes, -1 a size could not be read.
 int CompareFileSizes(const std::wstring& first, const std::wstring& second);
-
-inline constexpr wchar_t kSharedDllsKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
 } // namespace zev

@@ -1,0 +1,353 @@
+#include "uninstall_run.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "core/codepage.h"
+#include "core/text.h"
+#include "definition/definition.h"
+#include "platform/components.h"
+#include "platform/file_system.h"
+#include "platform/handles.h"
+#include "platform/process.h"
+#include "platform/redirection.h"
+#include "platform/shell_folders.h"
+#include "platform/system_info.h"
+#include "registry_undo.h"
+
+namespace zev::uninstall {
+
+namespace {
+
+constexpr wchar_t kOverwriteBackups[] = L"OverwriteFileBackups";
+constexpr wchar_t kSystemBackups[] = L"SystemFileBackups";
+constexpr wchar_t kBackupIndex[] = L"ovindex.dat";
+
+// A line of <UNINSTALLFILES>: the path and its markers.
+struct FileRecord {
+    std::wstring path;
+    bool component = false;
+    bool registered = false;
+    bool is64 = false;
+    bool viewGiven = false;
+};
+
+FileRecord ParseFileRecord(std::wstring line) {
+    FileRecord record;
+    const struct {
+        const wchar_t* tag;
+        bool* flag;
+        bool value;
+    } tags[] = {{L"<YESREG>", &record.registered, true},
+                {L"<NOREG>", &record.registered, false},
+                {L"<64BIT>", &record.is64, true},
+                {L"<32BIT>", &record.is64, false}};
+    bool anyTag = false;
+    for (const auto& tag : tags) {
+        const std::size_t at = ToUpper(line).find(tag.tag);
+        if (at != std::wstring::npos) {
+            *tag.flag = tag.value;
+            line.erase(at, std::wcslen(tag.tag));
+            anyTag = true;
+            if (tag.flag == &record.is64)
+                record.viewGiven = true;
+        }
+    }
+    record.path = Trim(line);
+    const std::wstring upper = ToUpper(record.path);
+    record.component = anyTag && (upper.ends_with(L".DLL") || upper.ends_with(L".OCX"));
+    return record;
+}
+
+// Every file below `folder`, subfolders included.
+std::vector<std::wstring> FilesUnder(const std::wstring& folder) {
+    std::vector<std::wstring> files;
+    std::vector<std::wstring> pending = {folder};
+    while (!pending.empty()) {
+        const std::wstring current = pending.back();
+        pending.pop_back();
+        WIN32_FIND_DATAW data;
+        platform::UniqueFind find(FindFirstFileW(platform::LongPath(JoinPath(current, L"*")).c_str(), &data));
+        if (!find)
+            continue;
+        do {
+            const std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                pending.push_back(JoinPath(current, name));
+            else
+                files.push_back(JoinPath(current, name));
+        } while (FindNextFileW(find.get(), &data));
+    }
+    return files;
+}
+
+class Remover {
+public:
+    Remover(const UninstallDefinition& definition, const UninstallCommandLine& commandLine,
+            const std::wstring& programFolder, const std::wstring& definitionPath)
+        : d_(definition), c_(commandLine), programFolder_(programFolder), definitionPath_(definitionPath),
+          system_(platform::GatherSystemInfo(false)), self_(platform::ProgramPath()),
+          systemFolder_(platform::SystemSystemFolder()), wow64Folder_(platform::SystemWow64Folder()) {}
+
+    UninstallReport Run(bool removeExtraFiles);
+
+private:
+    void Log(const std::wstring& line) { report_.log.push_back(line); }
+    void Missed(const std::wstring& item) { report_.notRemoved.push_back(item); }
+    void RunPrograms();
+    void RemoveFiles();
+    void RemoveFile(const FileRecord& record);
+    void RemoveComponent(const FileRecord& record);
+    void DeleteOrSchedule(const std::wstring& path);
+    void RestoreBackups(const wchar_t* kind, const std::wstring& numbers, bool onlyMissing);
+    void UndoRegistry();
+    void RemoveFolders(const std::vector<std::wstring>& folders);
+    void KeepUnbuiltRecords();
+
+    const UninstallDefinition& d_;
+    const UninstallCommandLine& c_;
+    std::wstring programFolder_;
+    std::wstring definitionPath_;
+    SystemInfo system_;
+    std::wstring self_;
+    std::wstring systemFolder_;
+    std::wstring wow64Folder_;
+    UninstallReport report_;
+};
+
+void Remover::RunPrograms() {
+    for (const std::wstring& command : d_.runPrograms) {
+        std::wstring program = command;
+        std::wstring arguments;
+        for (const wchar_t* extension : {L".EXE", L".COM", L".BAT", L".PIF"}) {
+            const std::size_t at = ToUpper(command).find(extension);
+            if (at != std::wstring::npos) {
+                program = Trim(command.substr(0, at + 4));
+                arguments = Trim(command.substr(at + 4));
+                break;
+            }
+        }
+        if (program.find(L'\\') == std::wstring::npos)
+            program = JoinPath(programFolder_, program);
+        unsigned long code = 0;
+        const bool ran = platform::RunAndWaitPumping(program, arguments, SW_SHOWNORMAL, &code);
+        Log(L"Run program: " + command + (ran ? L" - exit code " + std::to_wstring(code) : L" - could not be started"));
+    }
+}
+
+void Remover::DeleteOrSchedule(const std::wstring& path) {
+    platform::SetAttributes(path, FILE_ATTRIBUTE_NORMAL);
+    if (platform::DeleteFilePath(path)) {
+        Log(L"Removed file: " + path);
+        return;
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+        Log(L"Already gone: " + path);
+        return;
+    }
+    // In use: the system removes it when the computer restarts.
+    if (MoveFileExW(platform::LongPath(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT)) {
+        report_.scheduledForRestart = true;
+        Log(L"In use, removed at restart: " + path);
+        return;
+    }
+    Log(L"Could not be removed: " + path + L" (" + platform::SystemErrorText(error) + L")");
+    Missed(path);
+}
+
+void Remover::RemoveComponent(const FileRecord& record) {
+    // A 32-bit program counts system components under the folder they really went to.
+    std::wstring countPath = record.path;
+    if (system_.Is64BitWindows && !record.is64 && !wow64Folder_.empty() && ContainsNoCase(record.path, systemFolder_))
+        countPath = ReplaceAllNoCase(record.path, systemFolder_, wow64Folder_);
+    const RegistryView view = record.is64 ? RegistryView::View64 : RegistryView::View32;
+    if (platform::UpdateSharedDllCount(countPath, view, -1, false) != platform::kSharedDllReachedZero) {
+        Log(L"Still used by other programs, kept: " + record.path);
+        return;
+    }
+    platform::RedirectionGuard view64(record.is64 && system_.Is64BitWindows);
+    if (record.registered) {
+        const bool ok = record.is64 ? platform::RunRegistrationProgram(systemFolder_, record.path, true)
+                                    : platform::CallRegistrationEntry(record.path, true);
+        Log((ok ? L"Unregistered: " : L"Could not be unregistered: ") + record.path);
+    }
+    DeleteOrSchedule(record.path);
+}
+
+void Remover::RemoveFile(const FileRecord& record) {
+    if (EqualsNoCase(record.path, self_) || EqualsNoCase(record.path, definitionPath_))
+        return; // both go last
+    if (record.component) {
+        RemoveComponent(record);
+        return;
+    }
+    platform::RedirectionGuard view64(record.viewGiven && record.is64 && system_.Is64BitWindows);
+    if (record.path.find_first_of(L"*?") != std::wstring::npos) {
+        const std::wstring folder = platform::FolderOf(record.path);
+        WIN32_FIND_DATAW data;
+        platform::UniqueFind find(FindFirstFileW(platform::LongPath(record.path).c_str(), &data));
+        std::vector<std::wstring> matches;
+        if (find) {
+            do {
+                if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                    matches.push_back(JoinPath(folder, data.cFileName));
+            } while (FindNextFileW(find.get(), &data));
+        }
+        for (const std::wstring& path : matches)
+            DeleteOrSchedule(path);
+        return;
+    }
+    if (platform::FolderExists(record.path)) {
+        // A folder the definition names for removal goes with what the program put into it.
+        for (const std::wstring& inner : FilesUnder(record.path))
+            DeleteOrSchedule(inner);
+        RemoveFolders({record.path});
+        return;
+    }
+    DeleteOrSchedule(record.path);
+}
+
+void Remover::RemoveFiles() {
+    for (const std::wstring& line : d_.files)
+        RemoveFile(ParseFileRecord(line));
+}
+
+void Remover::RestoreBackups(const wchar_t* kind, const std::wstring& numbers, bool onlyMissing) {
+    const std::wstring root = JoinPath(programFolder_, kind);
+    for (const std::wstring& number : Split(numbers, L',')) {
+        const std::wstring folder = JoinPath(root, Trim(number));
+        const std::wstring index = JoinPath(folder, kBackupIndex);
+        const auto bytes = platform::ReadFileBytes(index);
+        if (Trim(number).empty() || !bytes)
+            continue;
+        platform::SetAttributes(folder, FILE_ATTRIBUTE_NORMAL);
+        bool allBack = true;
+        for (const std::wstring& raw : SplitFileText(AnsiToWide(*bytes))) {
+            std::wstring line = Trim(raw);
+            const std::size_t to = ToUpper(line).find(L"<TO>");
+            if (to == std::wstring::npos)
+                continue;
+            const bool is64 = ContainsNoCase(line, L"<64BIT>");
+            line = ReplaceAllNoCase(line, L"<64BIT>", L"");
+            const std::wstring backup = JoinPath(folder, line.substr(0, to));
+            const std::wstring original = line.substr(to + 4);
+            platform::RedirectionGuard view64(is64 && system_.Is64BitWindows);
+            if (onlyMissing && platform::FileExists(original)) {
+                Log(L"Kept the newer file in use by other programs: " + original);
+            } else {
+                platform::SetAttributes(original, FILE_ATTRIBUTE_NORMAL);
+                const bool copied = CopyFileW(platform::LongPath(backup).c_str(), platform::LongPath(original).c_str(), FALSE);
+                if (!copied) {
+                    Log(L"Could not be put back: " + original + L" (its backup stays in " + backup + L")");
+                    Missed(original);
+                    allBack = false;
+                    continue;
+                }
+                Log(L"Put back: " + original);
+            }
+            platform::SetAttributes(backup, FILE_ATTRIBUTE_NORMAL);
+            platform::DeleteFilePath(backup);
+        }
+        if (allBack) {
+            platform::SetAttributes(index, FILE_ATTRIBUTE_NORMAL);
+            platform::DeleteFilePath(index);
+            platform::RemoveFolder(folder);
+        }
+    }
+    platform::SetAttributes(root, FILE_ATTRIBUTE_NORMAL);
+    platform::RemoveFolder(root);
+}
+
+void Remover::UndoRegistry() {
+    const RegistryView defaultView = Trim(d_.Value(L"64BITMODE")) == L"1" && system_.Is64BitWindows
+                                         ? RegistryView::View64
+                                         : RegistryView::View32;
+    for (auto it = d_.registry.rbegin(); it != d_.registry.rend(); ++it)
+        Log(L"Registry: " + *it + ApplyRegistryStatement(*it, defaultView, system_.Is64BitWindows));
+}
+
+void Remover::RemoveFolders(const std::vector<std::wstring>& folders) {
+    for (const std::wstring& folder : folders) {
+        if (!platform::FolderExists(folder))
+            continue;
+        platform::SetAttributes(folder, FILE_ATTRIBUTE_NORMAL);
+        if (platform::RemoveFolder(folder))
+            Log(L"Removed folder: " + folder);
+        else
+            Log(L"Folder not empty, kept: " + folder);
+    }
+}
+
+void Remover::KeepUnbuiltRecords() {
+    // Rights, scheduled tasks and permissions are undone by the tools that made them; their records are
+    // kept and named so that nothing passes unnoticed.
+    for (const std::wstring& rights : d_.Values(L"MODIFYRIGHTS"))
+        Log(L"Rights record left for the rights tool: " + rights);
+    for (const TaskRecord& task : d_.tasks)
+        Log(L"Scheduled-task record left for the task tool: " + task.kind);
+    for (const std::wstring& acl : d_.Values(L"ACLCUSTOMLINE"))
+        Log(L"Permission record left for the permission tool: " + acl);
+}
+
+UninstallReport Remover::Run(bool removeExtraFiles) {
+    Log(L"Uninstalling " + d_.Value(L"NAME") + L" " + Trim(d_.Value(L"VERSION")) + L" from " + programFolder_);
+    RunPrograms();
+    RemoveFiles();
+    if (!c_.upgradeRemoval) {
+        RestoreBackups(kOverwriteBackups, d_.Value(L"OVFOLDERNUM"), false);
+        RestoreBackups(kSystemBackups, d_.Value(L"SFBFOLDERNUM"), true);
+    }
+    if (!c_.keepRegistry)
+        UndoRegistry();
+    else
+        Log(L"Registry statements left to the new version");
+    if (removeExtraFiles) {
+        for (const std::wstring& path : ExtraFiles(d_, programFolder_, definitionPath_)) {
+            if (!EqualsNoCase(path, self_))
+                DeleteOrSchedule(path);
+        }
+    }
+    RemoveFolders(d_.createdFolders);
+    KeepUnbuiltRecords();
+
+    // The definition file and the read-only log the install left in the folder.
+    platform::SetAttributes(definitionPath_, FILE_ATTRIBUTE_NORMAL);
+    platform::DeleteFilePath(definitionPath_);
+    WIN32_FIND_DATAW data;
+    platform::UniqueFind logs(FindFirstFileW(platform::LongPath(JoinPath(programFolder_, L"Install Log-*.txt")).c_str(), &data));
+    if (logs) {
+        do {
+            DeleteOrSchedule(JoinPath(programFolder_, data.cFileName));
+        } while (FindNextFileW(logs.get(), &data));
+    }
+    return report_;
+}
+
+} // namespace
+
+std::vector<std::wstring> ExtraFiles(const UninstallDefinition& definition, const std::wstring& folder,
+                                     const std::wstring& definitionPath) {
+    std::vector<std::wstring> listed;
+    for (const std::wstring& line : definition.files)
+        listed.push_back(ToUpper(ParseFileRecord(line).path));
+    std::vector<std::wstring> extra;
+    for (const std::wstring& path : FilesUnder(folder)) {
+        if (EqualsNoCase(path, definitionPath) ||
+            std::find(listed.begin(), listed.end(), ToUpper(path)) != listed.end())
+            continue;
+        extra.push_back(path);
+    }
+    return extra;
+}
+
+UninstallReport RunUninstall(const UninstallDefinition& definition, const UninstallCommandLine& commandLine,
+                             const std::wstring& programFolder, const std::wstring& definitionPath,
+                             bool removeExtraFiles) {
+    return Remover(definition, commandLine, programFolder, definitionPath).Run(removeExtraFiles);
+}
+
+} // namespace zev::uninstall

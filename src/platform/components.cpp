@@ -1,0 +1,158 @@
+#include "platform/components.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "core/text.h"
+#include "platform/file_system.h"
+#include "platform/handles.h"
+#include "platform/process.h"
+#include "platform/redirection.h"
+#include "platform/registry.h"
+
+namespace zev::platform {
+
+namespace {
+
+using EntryPoint = HRESULT(STDAPICALLTYPE*)();
+
+// What the worker thread shares with the waiting caller; it outlives the wait if the entry point hangs.
+struct RegistrationCall {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    HRESULT result = E_FAIL;
+};
+
+// A plain directory search: hidden and system files count as absent.
+bool VisibleFileExists(const std::wstring& path) {
+    WIN32_FIND_DATAW data;
+    UniqueFind find(FindFirstFileW(LongPath(path).c_str(), &data));
+    return find &&
+           !(data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY));
+}
+
+void PumpPendingMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+} // namespace
+
+bool CallRegistrationEntry(const std::wstring& path, bool unregister) {
+    if (!VisibleFileExists(path))
+        return false;
+    HMODULE library = LoadLibraryExW(RedirectedPath(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!library)
+        return false;
+    const char* name = unregister ? "DllUnregisterServer" : "DllRegisterServer";
+    auto entry = reinterpret_cast<EntryPoint>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+    if (!entry) {
+        FreeLibrary(library);
+        return false;
+    }
+    auto call = std::make_shared<RegistrationCall>();
+    std::thread worker([call, entry] {
+        const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        const HRESULT result = entry();
+        if (SUCCEEDED(com))
+            CoUninitialize();
+        std::lock_guard lock(call->mutex);
+        call->result = result;
+        call->done = true;
+        call->finished.notify_one();
+    });
+    std::unique_lock lock(call->mutex);
+    if (!call->finished.wait_for(lock, std::chrono::seconds(10), [&] { return call->done; })) {
+        // Still running: the thread keeps the library and its shared state; the call counts as failed.
+        worker.detach();
+        return false;
+    }
+    lock.unlock();
+    worker.join();
+    FreeLibrary(library);
+    return SUCCEEDED(call->result);
+}
+
+bool RunAndWaitPumping(const std::wstring& program, const std::wstring& arguments, int showCommand,
+                       unsigned long* exitCode) {
+    std::wstring commandLine = QuotedPath(program);
+    if (!arguments.empty())
+        commandLine += L" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(showCommand);
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessW(RedirectedPath(program).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &info))
+        return false;
+    UniqueHandle process(info.hProcess);
+    UniqueHandle thread(info.hThread);
+    // Wait on the process itself (an exit code of 259 must not look like "still running"), and keep
+    // the windows alive meanwhile.
+    HANDLE handles[] = {process.get()};
+    for (;;) {
+        const DWORD result = MsgWaitForMultipleObjects(1, handles, FALSE, INFINITE, QS_ALLINPUT);
+        if (result == WAIT_OBJECT_0)
+            break;
+        if (result != WAIT_OBJECT_0 + 1)
+            return false;
+        PumpPendingMessages();
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process.get(), &code);
+    if (exitCode)
+        *exitCode = code;
+    return true;
+}
+
+bool RunRegistrationProgram(const std::wstring& systemFolder, const std::wstring& path, bool unregister) {
+    const std::wstring program = JoinPath(systemFolder, L"regsvr32.exe");
+    if (!FileExists(program))
+        return false;
+    const std::wstring arguments = std::wstring(unregister ? L"/u /s " : L"/s ") + QuotedPath(path);
+    unsigned long exitCode = 0;
+    return RunAndWaitPumping(program, arguments, SW_SHOWNORMAL, &exitCode) && exitCode == 0;
+}
+
+int UpdateSharedDllCount(const std::wstring& path, RegistryView view, int mode, bool existed) {
+    if (mode != 0 && mode != -1)
+        return kSharedDllFailed;
+    const auto value = ReadRegistryValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, path, view);
+    long current = 0;
+    if (value && value->type == REG_DWORD && value->data.size() >= sizeof(DWORD)) {
+        DWORD count;
+        std::memcpy(&count, value->data.data(), sizeof count);
+        current = static_cast<long>(count);
+    }
+    long next;
+    if (mode == 0) {
+        next = current + (!value && existed ? 2 : 1);
+    } else {
+        next = current <= 0 ? 0 : current - 1;
+        if (next <= 0) {
+            if (value)
+                DeleteRegistryValue(HKEY_LOCAL_MACHINE, kSharedDllsKey, path, view);
+            return kSharedDllReachedZero;
+        }
+    }
+    return WriteRegistryDword(HKEY_LOCAL_MACHINE, kSharedDllsKey, path, view, static_cast<DWORD>(next))
+               ? kSharedDllWritten
+               : kSharedDllFailed;
+}
+
+} // namespace zev::platform

@@ -1,0 +1,162 @@
+// The uninstaller under Wine, on uninstall definition files made by hand: what it removes, what it
+// puts back, what it leaves, and its lock.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "core/codepage.h"
+#include "core/text.h"
+#include "harness/environment.h"
+#include "harness/install_checks.h"
+#include "harness/package.h"
+#include "platform/components.h"
+#include "platform/file_system.h"
+#include "platform/handles.h"
+#include "platform/registry.h"
+
+namespace zev::test {
+namespace {
+
+constexpr wchar_t kTestKey[] = L"Software\\ZEVUninstallTest";
+
+struct InstalledLayout {
+    std::wstring folder;
+    std::wstring outside;
+    std::wstring uninstaller;
+    std::wstring definition;
+};
+
+// Files, a component, registry keys and an overwritten file as an install would have left them, and the
+// definition file that records them.
+InstalledLayout MakeInstalledLayout(const std::wstring& name, const std::vector<std::wstring>& extraLines = {},
+                                    bool complete = true) {
+    InstalledLayout layout;
+    layout.folder = L"C:\\zev-e2e\\Uninstall\\" + name;
+    layout.outside = L"C:\\zev-e2e\\UninstallOutside\\" + name;
+    RemoveTree(layout.folder);
+    RemoveTree(layout.outside);
+    MakeFolders(JoinPath(layout.folder, L"sub"));
+    MakeFolders(layout.outside);
+    platform::WriteFileBytes(JoinPath(layout.folder, L"a.txt"), "a");
+    platform::WriteFileBytes(JoinPath(layout.folder, L"sub\\b.txt"), "b");
+    platform::WriteFileBytes(JoinPath(layout.outside, L"shared.txt"), "installed version");
+    CopyFileW(JoinPath(FixtureFolder(), L"comp_1_0.dll").c_str(), JoinPath(layout.folder, L"comp.dll").c_str(), FALSE);
+    platform::WriteRegistryDword(HKEY_LOCAL_MACHINE, platform::kSharedDllsKey, JoinPath(layout.folder, L"comp.dll"),
+                                 RegistryView::View32, 1);
+    const std::wstring backups = JoinPath(layout.folder, L"OverwriteFileBackups\\1");
+    MakeFolders(backups);
+    platform::WriteFileBytes(JoinPath(backups, L"shared.txt"), "original bytes");
+    platform::WriteFileBytes(JoinPath(backups, L"ovindex.dat"),
+                             AnsiLines({L"shared.txt<TO>" + JoinPath(layout.outside, L"shared.txt")}));
+    const std::wstring key = std::wstring(kTestKey) + L"\\" + name;
+    platform::WriteRegistryString(HKEY_LOCAL_MACHINE, key + L"\\Deep", L"Value", RegistryView::View32, L"data");
+    layout.uninstaller = JoinPath(layout.folder, L"Uninstall-" + name + L".exe");
+    CopyFileW(JoinPath(BinFolder(), L"ZEVUninstaller.exe").c_str(), layout.uninstaller.c_str(), FALSE);
+
+    std::vector<std::wstring> lines = {L"<PROGRAMINFO>", L"NAME:" + name, L"VERSION:1.0", L"REMPROGFOLDER:1",
+                                       L"64BITMODE:0", L"</PROGRAMINFO>", L"<MISCELLANEOUS>", L"LANGUAGE:100",
+                                       L"OVFOLDERNUM:1"};
+    lines.insert(lines.end(), extraLines.begin(), extraLines.end());
+    lines.insert(lines.end(), {L"</MISCELLANEOUS>", L"<UNINSTALLFILES>", JoinPath(layout.folder, L"comp.dll") + L"<32BIT><NOREG>",
+                               JoinPath(layout.outside, L"shared.txt"), JoinPath(layout.folder, L"sub\\b.txt"),
+                               JoinPath(layout.folder, L"a.txt"), layout.uninstaller, L"--SETUPCREATEDFOLDERSFLAG--",
+                               JoinPath(layout.folder, L"sub"), L"</UNINSTALLFILES>", L"<REGISTRY>",
+                               L"DELETEKEY:[32BIT]HKEY_LOCAL_MACHINE\\" + key,
+                               L"DELETEKEY:[32BIT]HKEY_LOCAL_MACHINE\\" + key + L"\\Deep",
+                               L"DELETEVALUE:[32BIT]HKEY_LOCAL_MACHINE\\" + key + L"\\Deep<VALUE>Value",
+                               L"</REGISTRY>"});
+    if (complete)
+        lines.push_back(L"*****END OF UNINSTALL DEFINITION FILE FOR " + name + L" 1.0*****");
+    layout.definition = JoinPath(layout.folder, L"ZEVun.dat");
+    platform::WriteFileBytes(layout.definition, AnsiLines(lines));
+    SetFileAttributesW(layout.definition.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
+    return layout;
+}
+
+bool WaitUntilGone(const std::wstring& path) {
+    for (int i = 0; i < 200 && platform::FileExists(path); ++i)
+        Sleep(100);
+    return !platform::FileExists(path);
+}
+
+TEST(Uninstaller, RemovesWhatTheDefinitionRecords) {
+    const InstalledLayout layout = MakeInstalledLayout(L"UninstallAll");
+    const std::wstring key = std::wstring(kTestKey) + L"\\UninstallAll";
+
+    const RunResult result = RunProgram(layout.uninstaller, L"\"" + layout.definition + L"\" /AUTO", layout.folder);
+
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_TRUE(WaitUntilGone(layout.uninstaller));
+    EXPECT_TRUE(WaitUntilGone(layout.folder)) << "the program folder stays";
+    EXPECT_EQ(FileBytes(JoinPath(layout.outside, L"shared.txt")), "original bytes");
+    EXPECT_FALSE(platform::RegistryKeyExists(HKEY_LOCAL_MACHINE, key, RegistryView::View32));
+    EXPECT_FALSE(platform::ReadRegistryDword(HKEY_LOCAL_MACHINE, platform::kSharedDllsKey,
+                                             JoinPath(layout.folder, L"comp.dll"), RegistryView::View32));
+}
+
+TEST(Uninstaller, FilesTheUserAddedStayWithTheirFolder) {
+    const InstalledLayout layout = MakeInstalledLayout(L"UninstallKeep");
+    platform::WriteFileBytes(JoinPath(layout.folder, L"my notes.txt"), "mine");
+
+    const RunResult result = RunProgram(layout.uninstaller, L"\"" + layout.definition + L"\" /AUTO", layout.folder);
+
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_TRUE(WaitUntilGone(layout.uninstaller));
+    EXPECT_EQ(FileBytes(JoinPath(layout.folder, L"my notes.txt")), "mine");
+    EXPECT_FALSE(platform::FileExists(JoinPath(layout.folder, L"a.txt")));
+    EXPECT_FALSE(platform::FileExists(layout.definition));
+}
+
+TEST(Uninstaller, ACutShortDefinitionRemovesNothing) {
+    const InstalledLayout layout = MakeInstalledLayout(L"UninstallCut", {}, false);
+
+    const RunResult result = RunProgram(layout.uninstaller, L"\"" + layout.definition + L"\" /AUTO", layout.folder);
+
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 2u);
+    EXPECT_TRUE(platform::FileExists(JoinPath(layout.folder, L"a.txt")));
+    EXPECT_TRUE(platform::FileExists(layout.uninstaller));
+    EXPECT_EQ(FileBytes(JoinPath(layout.outside, L"shared.txt")), "installed version");
+
+    const RunResult missing = RunProgram(layout.uninstaller, L"C:\\nowhere\\ZEVun.dat /AUTO", layout.folder);
+    ASSERT_TRUE(missing.finished);
+    EXPECT_EQ(missing.exitCode, 2u);
+}
+
+// The lock is held while the uninstall runs; an upgrade removal keeps the folder and the backups.
+TEST(Uninstaller, HoldsTheLockAndKeepsTheFolderForAnUpgrade) {
+    const std::wstring waiter = JoinPath(FixtureFolder(), L"waiter.exe");
+    const InstalledLayout layout = MakeInstalledLayout(L"UninstallUpgrade");
+    // Add a program to run on uninstall that waits for the test's signal.
+    SetFileAttributesW(layout.definition.c_str(), FILE_ATTRIBUTE_NORMAL);
+    std::string text = *platform::ReadFileBytes(layout.definition);
+    const std::string end = "*****END";
+    text.insert(text.find(end), "<RUNPROGRAMS>\r\n" + WideToAnsi(waiter) + " ZEVTestRelease\r\n</RUNPROGRAMS>\r\n");
+    platform::WriteFileBytes(layout.definition, text);
+    platform::UniqueHandle release(CreateEventW(nullptr, TRUE, FALSE, L"ZEVTestRelease"));
+
+    RunningProgram uninstaller(layout.uninstaller, L"\"" + layout.definition + L"\" /AUTO /NS", layout.folder);
+    ASSERT_TRUE(uninstaller.Started());
+    bool locked = false;
+    for (int i = 0; i < 100 && !locked; ++i) {
+        platform::UniqueHandle mutex(OpenMutexW(SYNCHRONIZE, FALSE, L"ZEVUNINSTALL"));
+        locked = static_cast<bool>(mutex);
+        Sleep(100);
+    }
+    EXPECT_TRUE(locked);
+    SetEvent(release.get());
+    ASSERT_TRUE(uninstaller.Wait(60000));
+    EXPECT_EQ(uninstaller.ExitCode(), 0u);
+    EXPECT_TRUE(WaitUntilGone(layout.uninstaller));
+    EXPECT_TRUE(platform::FolderExists(layout.folder));
+    EXPECT_FALSE(platform::FileExists(JoinPath(layout.folder, L"a.txt")));
+    // The new version decides about the backups: they stay, and so does the file they would restore.
+    EXPECT_TRUE(platform::FileExists(JoinPath(layout.folder, L"OverwriteFileBackups\\1\\shared.txt")));
+    platform::UniqueHandle after(OpenMutexW(SYNCHRONIZE, FALSE, L"ZEVUNINSTALL"));
+    EXPECT_FALSE(after);
+}
+
+} // namespace
+} // namespace zev::test
