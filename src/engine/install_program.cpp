@@ -11,9 +11,11 @@
 #include "engine/program_folder.h"
 #include "engine/progress.h"
 #include "engine/restore_point.h"
+#include "engine/run_and_wait.h"
 #include "engine/uninstaller_program.h"
 #include "log/install_log.h"
 #include "platform/file_system.h"
+#include "platform/process.h"
 #include "platform/redirection.h"
 #include "platform/registry.h"
 #include "startup/command_line.h"
@@ -304,6 +306,17 @@ void InstallProgram(Setup& setup) {
     Sequence(setup).Run();
 }
 
+void UndoInstall(Setup& setup) {
+    const InstallState& install = setup.install;
+    if (install.UninstallInfoWritten && !install.InstalledUninstallerPath.empty() &&
+        !install.UninstallDefinitionPath.empty() && platform::FileExists(install.InstalledUninstallerPath)) {
+        const std::wstring arguments = platform::QuotedPath(install.UninstallDefinitionPath) + L" /AUTO";
+        if (RunProgramAndWait(setup, install.InstalledUninstallerPath, arguments, SW_SHOWNORMAL))
+            return;
+    }
+    RollbackInstall(setup);
+}
+
 void EndAfterInstallFailure(Setup& setup, int code, long number, const std::wstring& description) {
     RunState& run = setup.run;
     setup.install.OverwriteIndex.reset();
@@ -314,7 +327,7 @@ void EndAfterInstallFailure(Setup& setup, int code, long number, const std::wstr
     }
     if (run.SilentMode != 2 && setup.ui.closeInstallingMessage)
         setup.ui.closeInstallingMessage();
-    RollbackInstall(setup);
+    UndoInstall(setup);
     run.TheCaptionLine = Text(run, 37);
     // The keep-log box is offered only for a log the rollback cannot reach otherwise: the read-only copy
     // in the program folder.

@@ -9,6 +9,10 @@ namespace zev {
 // stopped it (DoingTheInstall cleared); a failure of a phase ends the run inside with its code.
 void InstallProgram(Setup& setup);
 
+// Undoes the install so far: through the installed uninstaller once the uninstall information exists
+// (it knows everything the later phases changed), by rolling the file phase back before that.
+void UndoInstall(Setup& setup);
+
 // After an install that failed for an unexpected reason: the failure block, the rollback, text 37 (or
 // the silent reason), and the end of the run with `code`.
 [[noreturn]] void EndAfterInstallFailure(Setup& setup, int code, long number, const std::wstring& description);

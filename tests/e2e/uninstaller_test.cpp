@@ -9,6 +9,7 @@
 #include "harness/environment.h"
 #include "harness/install_checks.h"
 #include "harness/package.h"
+#include "harness/ui_driver.h"
 #include "platform/components.h"
 #include "platform/file_system.h"
 #include "platform/handles.h"
@@ -156,6 +157,54 @@ TEST(Uninstaller, HoldsTheLockAndKeepsTheFolderForAnUpgrade) {
     EXPECT_TRUE(platform::FileExists(JoinPath(layout.folder, L"OverwriteFileBackups\\1\\shared.txt")));
     platform::UniqueHandle after(OpenMutexW(SYNCHRONIZE, FALSE, L"ZEVUNINSTALL"));
     EXPECT_FALSE(after);
+}
+
+} // namespace
+} // namespace zev::test
+
+namespace zev::test {
+namespace {
+
+// The interactive path: the question in the install's language, then the result.
+TEST(UninstallerInteractive, AsksThenReports) {
+    const InstalledLayout layout = MakeInstalledLayout(L"UninstallAsk");
+    RunningProgram uninstaller(layout.uninstaller, L"\"" + layout.definition + L"\"", layout.folder);
+    ASSERT_TRUE(uninstaller.Started());
+
+    HWND question = WaitForWindow(uninstaller.ProcessId(), L"Uninstall");
+    ASSERT_NE(question, nullptr);
+    Screenshot(question, L"uninstaller-question");
+    EXPECT_NE(StaticTexts(question).find(L"Are you sure you want to completely remove UninstallAsk 1.0"),
+              std::wstring::npos);
+    ASSERT_TRUE(PressButton(question, L"&Yes"));
+
+    HWND result = nullptr;
+    for (int i = 0; i < 100 && !result; ++i) {
+        HWND candidate = WaitForWindow(uninstaller.ProcessId(), L"Uninstall", 200);
+        if (candidate && candidate != question && IsWindow(candidate))
+            result = candidate;
+        else if (candidate && StaticTexts(candidate).find(L"successfully removed") != std::wstring::npos)
+            result = candidate;
+    }
+    ASSERT_NE(result, nullptr);
+    Screenshot(result, L"uninstaller-result");
+    EXPECT_NE(StaticTexts(result).find(L"UninstallAsk 1.0 was successfully removed from your computer."),
+              std::wstring::npos);
+    ASSERT_TRUE(PressButton(result, L"OK"));
+    ASSERT_TRUE(uninstaller.Wait(30000));
+    EXPECT_EQ(uninstaller.ExitCode(), 0u);
+    EXPECT_TRUE(WaitUntilGone(layout.folder));
+}
+
+TEST(UninstallerInteractive, NoLeavesEverythingAndSaysSoInItsExitCode) {
+    const InstalledLayout layout = MakeInstalledLayout(L"UninstallNo");
+    RunningProgram uninstaller(layout.uninstaller, L"\"" + layout.definition + L"\"", layout.folder);
+    HWND question = WaitForWindow(uninstaller.ProcessId(), L"Uninstall");
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(PressButton(question, L"&No"));
+    ASSERT_TRUE(uninstaller.Wait(30000));
+    EXPECT_EQ(uninstaller.ExitCode(), 1602u);
+    EXPECT_TRUE(platform::FileExists(JoinPath(layout.folder, L"a.txt")));
 }
 
 } // namespace
