@@ -14,6 +14,7 @@
 #include "platform/file_system.h"
 #include "platform/handles.h"
 #include "platform/registry.h"
+#include "platform/shell_folders.h"
 
 namespace zev::test {
 namespace {
@@ -205,6 +206,34 @@ TEST(UninstallerInteractive, NoLeavesEverythingAndSaysSoInItsExitCode) {
     ASSERT_TRUE(uninstaller.Wait(30000));
     EXPECT_EQ(uninstaller.ExitCode(), 1602u);
     EXPECT_TRUE(platform::FileExists(JoinPath(layout.folder, L"a.txt")));
+}
+
+} // namespace
+} // namespace zev::test
+
+namespace zev::test {
+namespace {
+
+// A file in use cannot go at once: it is removed when the computer restarts.
+TEST(UninstallerRestart, LockedFileGoesAtTheNextRestart) {
+    const InstalledLayout layout = MakeInstalledLayout(L"UninstallLocked");
+    const std::wstring locked = JoinPath(layout.folder, L"a.txt");
+    platform::UniqueFile holder(CreateFileW(locked.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_TRUE(holder);
+
+    const RunResult result = RunProgram(layout.uninstaller, L"\"" + layout.definition + L"\" /AUTO", layout.folder);
+
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_TRUE(platform::FileExists(locked));
+    EXPECT_FALSE(platform::FileExists(JoinPath(layout.folder, L"sub\\b.txt")));
+    holder.reset();
+
+    const std::wstring wineboot = JoinPath(platform::SystemSystemFolder(), L"wineboot.exe");
+    const RunResult restart = RunProgram(wineboot, L"-r", L"C:\\");
+    ASSERT_TRUE(restart.finished);
+    EXPECT_FALSE(platform::FileExists(locked));
 }
 
 } // namespace
