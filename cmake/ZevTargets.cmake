@@ -2,6 +2,8 @@
 function(zev_project_target target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
     if(WIN32)
+        # Small programs: unused functions and data are dropped at link time.
+        target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
         target_compile_definitions(${target} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
             _WIN32_WINNT=0x0601 WINVER=0x0601 _WIN32_IE=0x0800)
     endif()
@@ -14,7 +16,7 @@ endfunction()
 
 # A Windows program that needs no runtime DLL beside it.
 function(zev_windows_program target kind)
-    target_link_options(${target} PRIVATE -static -municode -s)
+    target_link_options(${target} PRIVATE -static -municode -s -Wl,--gc-sections)
     if(kind STREQUAL "GUI")
         target_link_options(${target} PRIVATE -mwindows)
     else()
