@@ -200,8 +200,6 @@ void FilePhase::EndForExistingFiles() {
 
 void FilePhase::Run() {
     InstallState& install = setup_.install;
-    cVersion probe;
-    (void)probe;
     Step(setup_, L" - VersionInfo object initiated");
     if (ExistingFilesTest()) {
         EndForExistingFiles();
@@ -220,7 +218,7 @@ void FilePhase::Run() {
     CloseBackupIndexes(setup_);
     RestoreBaseRedirection(true);
     if (install.ExistingFilesAbort) {
-        setup_.install.ExistingFilesAbort = false;
+        // What the loop copied before it met the existing file goes again.
         RollbackInstall(setup_);
         EndForExistingFiles();
         return;
