@@ -37,4 +37,8 @@ if command -v convert >/dev/null 2>&1 && [ -d build/artifacts ]; then
         convert "$bitmap" "${bitmap%.bmp}.png" && rm -f "$bitmap"
     done
 fi
+# The benchmarks' quick run keeps bench/run.sh working; it asserts nothing about speed and fails only when
+# the script itself breaks. Its figures go to bench/results/latest.md.
+echo "== benchmarks, quick run (figures only)"
+./bench/run.sh --quick || status=$?
 exit $status

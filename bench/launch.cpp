@@ -1,0 +1,133 @@
+// Benchmark launcher: starts one program, waits for it and reports what the shell cannot see through the
+// Wine launcher: the full exit code, the elapsed time and the memory figures of the process.
+//
+//   launch.exe RESULT-FILE "COMMAND LINE"
+//   launch.exe /HOLD      keeps a hidden window open until the Wine session ends, so that Wine's desktop
+//                         process is started once and not again for every program under test
+//
+// The command line is used as given (quotes included). RESULT-FILE gets key=value lines:
+//   exit         the process's exit code (GetExitCodeProcess, all 32 bits)
+//   ms           milliseconds from CreateProcessW to the end of the process
+//   peak_ws      peak working set, bytes (PROCESS_MEMORY_COUNTERS_EX after the process ended)
+//   peak_private peak private bytes (PeakPagefileUsage), bytes
+//   private      private bytes (PrivateUsage) when last read, bytes
+//   sampled_*    the largest values seen while polling during the run (used when the ended process
+//                reports nothing, as Wine may do)
+#include <windows.h>
+
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+class UniqueHandle {
+public:
+    explicit UniqueHandle(HANDLE handle = nullptr) : handle_(handle) {}
+    UniqueHandle(const UniqueHandle&) = delete;
+    UniqueHandle& operator=(const UniqueHandle&) = delete;
+    ~UniqueHandle() {
+        if (handle_ && handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+    }
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+struct Memory {
+    SIZE_T peakWorkingSet = 0;
+    SIZE_T peakPrivate = 0;
+    SIZE_T privateUsage = 0;
+    bool read = false;
+};
+
+Memory ReadMemory(HANDLE process) {
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    counters.cb = sizeof(counters);
+    Memory memory;
+    if (GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
+                             sizeof(counters))) {
+        memory.peakWorkingSet = counters.PeakWorkingSetSize;
+        memory.peakPrivate = counters.PeakPagefileUsage;
+        memory.privateUsage = counters.PrivateUsage;
+        memory.read = true;
+    }
+    return memory;
+}
+
+} // namespace
+
+int Hold() {
+    HWND window = CreateWindowExW(0, L"STATIC", L"benchmark holder", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    if (!window)
+        return 1;
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        DispatchMessageW(&message);
+    DestroyWindow(window);
+    return 0;
+}
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc == 2 && std::wstring(argv[1]) == L"/HOLD")
+        return Hold();
+    if (argc != 3) {
+        std::fwprintf(stderr, L"usage: launch.exe RESULT-FILE \"COMMAND LINE\" | launch.exe /HOLD\n");
+        return 2;
+    }
+    std::wstring commandLine = argv[2];
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION info{};
+    LARGE_INTEGER frequency;
+    LARGE_INTEGER start;
+    LARGE_INTEGER end;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&start);
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &info)) {
+        std::fwprintf(stderr, L"launch.exe: CreateProcessW failed with %lu for %ls\n", GetLastError(),
+                      commandLine.c_str());
+        return 3;
+    }
+    UniqueHandle process(info.hProcess);
+    UniqueHandle thread(info.hThread);
+    Memory sampled;
+    while (WaitForSingleObject(process.get(), 20) == WAIT_TIMEOUT) {
+        const Memory now = ReadMemory(process.get());
+        if (now.read) {
+            sampled.read = true;
+            sampled.peakWorkingSet = std::max(sampled.peakWorkingSet, now.peakWorkingSet);
+            sampled.peakPrivate = std::max(sampled.peakPrivate, std::max(now.peakPrivate, now.privateUsage));
+            sampled.privateUsage = std::max(sampled.privateUsage, now.privateUsage);
+        }
+    }
+    QueryPerformanceCounter(&end);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.get(), &exitCode);
+    const Memory final = ReadMemory(process.get());
+    const double ms =
+        static_cast<double>(end.QuadPart - start.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+
+    FILE* out = _wfopen(argv[1], L"wb");
+    if (!out) {
+        std::fwprintf(stderr, L"launch.exe: cannot write %ls\n", argv[1]);
+        return 4;
+    }
+    std::fprintf(out, "exit=%lu\nms=%.1f\n", exitCode, ms);
+    if (final.read)
+        std::fprintf(out, "peak_ws=%zu\npeak_private=%zu\nprivate=%zu\n",
+                     static_cast<size_t>(final.peakWorkingSet), static_cast<size_t>(final.peakPrivate),
+                     static_cast<size_t>(final.privateUsage));
+    if (sampled.read)
+        std::fprintf(out, "sampled_peak_ws=%zu\nsampled_peak_private=%zu\nsampled_private=%zu\n",
+                     static_cast<size_t>(sampled.peakWorkingSet), static_cast<size_t>(sampled.peakPrivate),
+                     static_cast<size_t>(sampled.privateUsage));
+    std::fclose(out);
+    return 0;
+}

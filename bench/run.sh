@@ -1,0 +1,476 @@
+#!/usr/bin/env bash
+# Benchmarks: our silent install and uninstall beside the raw copy, deleting the tree, NSIS and an MSI
+# (wixl, msiexec), on generated packages, under Wine in a throwaway prefix; the sizes of setup.exe; the
+# memory of our setup process. Prints one table and writes it to bench/results/latest.md.
+#
+#   bench/run.sh            packages one, many 1,000, many 10,000 and big; median of 5 runs after a
+#                           discarded first run
+#   bench/run.sh --quick    packages one, many 1,000 and big/10; one run after a discarded first run
+#                           (keeps the script working in CI; it asserts nothing about speed)
+#   bench/run.sh --profile  also times variants of our install (log kept or not, wildcard line instead
+#                           of one line per file) to show where the time goes
+#
+# Environment: ZEV_BENCH_SETUP_X64 / ZEV_BENCH_SETUP_X86 name setup.exe builds to measure instead of
+# building this tree's; ZEV_BENCH_RUNS overrides the number of measured runs; ZEV_BENCH_KEEP=1 keeps the
+# Wine prefix (build/bench/wine) afterwards.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$PWD
+
+quick=0
+profile=0
+for argument in "$@"; do
+    case $argument in
+    --quick) quick=1 ;;
+    --profile) profile=1 ;;
+    -h | --help)
+        sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
+        exit 0
+        ;;
+    *)
+        echo "bench: unknown argument $argument" >&2
+        exit 2
+        ;;
+    esac
+done
+
+if [ $quick = 1 ]; then
+    runs=${ZEV_BENCH_RUNS:-1}
+else
+    runs=${ZEV_BENCH_RUNS:-5}
+fi
+
+# --- what the benchmark needs ------------------------------------------------------------------------
+./scripts/bootstrap.sh
+bench_packages=(nsis wixl)
+missing=()
+for package in "${bench_packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [ "$status" = "install ok installed" ] || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "bench: installing ${missing[*]}"
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    export DEBIAN_FRONTEND=noninteractive
+    $sudo apt-get update -qq
+    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+nsis_stub=/usr/share/nsis/Stubs/zlib-amd64-unicode
+if [ ! -e "$nsis_stub" ]; then
+    echo "bench: NSIS has no amd64-unicode stub here ($nsis_stub)" >&2
+    exit 1
+fi
+
+work=$repo/build/bench
+mkdir -p "$work/bin" "$work/packages" "$work/results" bench/results
+log=$work/bench.log
+: >"$log"
+
+# --- the programs measured ---------------------------------------------------------------------------
+setup_x64=${ZEV_BENCH_SETUP_X64:-}
+setup_x86=${ZEV_BENCH_SETUP_X86:-}
+if [ -z "$setup_x64" ]; then
+    echo "== building setup.exe (x64)"
+    cmake --preset win-x64 >>"$log" 2>&1
+    cmake --build --preset win-x64 -j "$(nproc)" --target setup >>"$log" 2>&1 || {
+        tail -30 "$log" >&2
+        exit 1
+    }
+    setup_x64=$repo/build/win-x64/bin/setup.exe
+fi
+if [ -z "$setup_x86" ]; then
+    echo "== building setup.exe (x86, only its size is measured)"
+    cmake --preset win-x86 >>"$log" 2>&1
+    cmake --build --preset win-x86 -j "$(nproc)" --target setup >>"$log" 2>&1 || {
+        tail -30 "$log" >&2
+        exit 1
+    }
+    setup_x86=$repo/build/win-x86/bin/setup.exe
+fi
+
+echo "== building the benchmark helpers"
+for helper in launch rawcopy; do
+    if [ ! -x "$work/bin/$helper.exe" ] || [ "bench/$helper.cpp" -nt "$work/bin/$helper.exe" ]; then
+        x86_64-w64-mingw32-g++ -std=c++20 -O2 -Wall -Wextra -Werror -static -municode -s \
+            -o "$work/bin/$helper.exe" "bench/$helper.cpp" -lpsapi
+    fi
+done
+
+# Windows path of a Linux path (Wine maps / to Z:).
+winpath() {
+    local path=$1
+    printf 'Z:%s' "${path//\//\\}"
+}
+
+# --- packages ----------------------------------------------------------------------------------------
+# name|program name|files|folders|total bytes|large files|registry values|shortcuts
+if [ $quick = 1 ]; then
+    package_specs=(
+        "one|Bench One|1|1|0|0|0|0"
+        "many-1000|Bench Many1k|1000|10|0|0|0|0"
+        "big-10|Bench Big10|200|5|20971520|4|10|1"
+    )
+else
+    package_specs=(
+        "one|Bench One|1|1|0|0|0|0"
+        "many-1000|Bench Many1k|1000|10|0|0|0|0"
+        "many-10000|Bench Many10k|10000|100|0|0|0|0"
+        "big|Bench Big|2000|50|209715200|40|100|10"
+    )
+fi
+
+echo "== making the packages in $work/packages"
+for spec in "${package_specs[@]}"; do
+    IFS='|' read -r id name files folders total large values links <<<"$spec"
+    folder=$work/packages/$id
+    stamp="$spec|$(md5sum bench/make-package.pl | cut -c1-32)"
+    if [ "$(cat "$folder/.stamp" 2>/dev/null || true)" != "$stamp" ]; then
+        rm -rf "$folder"
+        mkdir -p "$folder"
+        perl bench/make-package.pl "$folder" "$name" "$files" "$folders" "$total" "$large" "$values" "$links" \
+            >>"$log"
+        echo "$stamp" >"$folder/.stamp"
+    fi
+    cp "$setup_x64" "$folder/setup.exe"
+done
+
+# --- the throwaway Wine prefix -----------------------------------------------------------------------
+export ZEV_WINE_ROOT=$work/wine
+source scripts/lib/wine-env.sh
+unset DISPLAY
+stop_wine() {
+    WINEPREFIX=$WINEPREFIX wineserver -k >/dev/null 2>&1 || true
+    if [ "${ZEV_BENCH_KEEP:-0}" != 1 ]; then
+        rm -rf "$ZEV_WINE_ROOT"
+    fi
+}
+trap stop_wine EXIT
+
+echo "== making a throwaway Wine prefix in $ZEV_WINE_ROOT"
+WINEPREFIX=$WINEPREFIX wineserver -k >/dev/null 2>&1 || true
+rm -rf "$ZEV_WINE_ROOT"
+mkdir -p "$HOME"
+# Output to files: Wine's services keep inherited pipes open.
+$ZEV_WINE wineboot -i >>"$log" 2>&1
+$ZEV_WINE winecfg /v win10 >>"$log" 2>&1
+reg="$ZEV_WINE C:\\windows\\system32\\reg.exe"
+# No display: Wine's null graphics driver lets GUI programs run without one.
+$reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >>"$log" 2>&1
+# Keys a real Windows always has and a fresh prefix lacks.
+$reg add 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /reg:32 /f >>"$log" 2>&1
+$reg add 'HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs' /reg:32 /f >>"$log" 2>&1
+$reg add 'HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs' /reg:64 /f >>"$log" 2>&1
+wineserver -w
+nohup wineserver -p >/dev/null 2>&1 &
+$ZEV_WINE cmd /c exit 0 >>"$log" 2>&1
+# One long-lived window: Wine's desktop process then starts once, not for every program measured.
+nohup $ZEV_WINE "$(winpath "$work/bin/launch.exe")" /HOLD >>"$log" 2>&1 &
+
+launch=$(winpath "$work/bin/launch.exe")
+rawcopy=$(winpath "$work/bin/rawcopy.exe")
+result_file=$work/result.txt
+result_win=$(winpath "$result_file")
+programs_all='C:\ProgramData\Microsoft\Windows\Start Menu\Programs'
+
+# Runs one Windows command line through our launcher (in folder $1) and sets m_exit, m_ms, m_ws and
+# m_private from what the launcher read on the Windows side.
+measure() {
+    local folder=$1 command=$2
+    rm -f "$result_file"
+    if ! (cd "$folder" && $ZEV_WINE "$launch" "$result_win" "$command" >>"$log" 2>&1) || [ ! -f "$result_file" ]; then
+        echo "bench: the launcher could not run: $command" >&2
+        exit 1
+    fi
+    sed -i 's/\r$//' "$result_file"
+    m_exit=$(sed -n 's/^exit=//p' "$result_file")
+    m_ms=$(sed -n 's/^ms=//p' "$result_file")
+    local ws private sampled_ws sampled_private
+    ws=$(sed -n 's/^peak_ws=//p' "$result_file")
+    private=$(sed -n 's/^peak_private=//p' "$result_file")
+    sampled_ws=$(sed -n 's/^sampled_peak_ws=//p' "$result_file")
+    sampled_private=$(sed -n 's/^sampled_peak_private=//p' "$result_file")
+    # Wine may have nothing left to report for an ended process: then the largest value seen while it ran.
+    m_ws=$(( ${ws:-0} > ${sampled_ws:-0} ? ${ws:-0} : ${sampled_ws:-0} ))
+    m_private=$(( ${private:-0} > ${sampled_private:-0} ? ${private:-0} : ${sampled_private:-0} ))
+    echo "$command -> exit $m_exit, $m_ms ms, peak ws $m_ws, peak private $m_private" >>"$log"
+}
+
+# Fails the benchmark when a measured program did not succeed: its figure would mean nothing.
+expect_exit() {
+    local what=$1 allowed=${2:-0}
+    if [ "$m_exit" != 0 ] && [ "$m_exit" != "$allowed" ]; then
+        echo "bench: $what ended with exit code $m_exit (log: $log)" >&2
+        exit 1
+    fi
+}
+
+clean() {
+    $ZEV_WINE "$rawcopy" clean "$@" >>"$log" 2>&1 || true
+}
+
+median() {
+    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { if (NR == 0) print ""; else if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+max() {
+    printf '%s\n' "$@" | sort -g | tail -1
+}
+
+declare -A result
+declare -A samples
+
+add_sample() {
+    local key=$1 value=$2 run=$3
+    [ "$run" -gt 0 ] || return 0 # the first run only warms the caches
+    samples[$key]="${samples[$key]:-} $value"
+}
+
+# Whether our build already carries out <REGISTRY>, <LINKS> and writes the uninstall file: probed once on
+# the package with registry values and shortcuts.
+ours_registry=unknown
+ours_links=unknown
+ours_uninstall=unknown
+
+msi_works=unknown
+
+# --- the runs ----------------------------------------------------------------------------------------
+for spec in "${package_specs[@]}"; do
+    IFS='|' read -r id name files folders total large values links <<<"$spec"
+    folder=$work/packages/$id
+    ours_dir="C:\\bench\\$id-ours"
+    raw_dir="C:\\bench\\$id-raw"
+    nsis_dir="C:\\bench\\$id-nsis"
+    msi_dir="C:\\bench\\$id-msi"
+    ours_clean=("$ours_dir" "$programs_all\\$name" /KEY "Software\\$name"
+        /KEYS 'Software\Microsoft\Windows\CurrentVersion\Uninstall' "$name")
+    uninstaller="Uninstall-${name// /}.exe"
+    echo "== $id: $files files"
+
+    # Probe ours once, to learn which phases it has, then build the peers to match.
+    clean "${ours_clean[@]}"
+    measure "$folder" "\"setup.exe\" /SILENT /D=\"$ours_dir\""
+    expect_exit "setup.exe ($id)"
+    installed=$WINEPREFIX/drive_c/bench/$id-ours
+    if [ -f "$installed/ZEVun.dat" ] && [ -f "$installed/$uninstaller" ]; then
+        ours_uninstall=yes
+    elif [ "$ours_uninstall" = unknown ]; then
+        ours_uninstall=no
+    fi
+    form=files
+    if [ "$values" -gt 0 ] || [ "$links" -gt 0 ]; then
+        ours_registry=no
+        if $reg query "HKLM\\Software\\$name" /v Value001 /reg:32 >>"$log" 2>&1 ||
+            $reg query "HKLM\\Software\\$name" /v Value001 /reg:64 >>"$log" 2>&1; then
+            ours_registry=yes
+        fi
+        ours_links=no
+        if [ -n "$(find "$WINEPREFIX/drive_c/ProgramData" -name "$name 01.lnk" 2>/dev/null)" ]; then
+            ours_links=yes
+        fi
+        if [ $ours_registry = yes ] && [ $ours_links = yes ]; then
+            form=full
+        fi
+    fi
+    clean "${ours_clean[@]}"
+
+    (cd "$folder" && makensis -V1 "peer-$form.nsi" >>"$log" 2>&1)
+    nsis_exe=$folder/peer-$form.exe
+    msi_file=$folder/peer-$form.msi
+    if [ ! -f "$msi_file" ] || [ "$folder/peer-$form.wxs" -nt "$msi_file" ]; then
+        (cd "$folder" && wixl -a x64 -o "peer-$form.msi" "peer-$form.wxs" >>"$log" 2>&1)
+    fi
+    result[$id.nsis.size]=$(stat -c %s "$nsis_exe")
+
+    for run in $(seq 0 "$runs"); do
+        # Ours: install, then uninstall with the uninstaller it installed.
+        clean "${ours_clean[@]}"
+        measure "$folder" "\"setup.exe\" /SILENT /D=\"$ours_dir\""
+        expect_exit "setup.exe ($id)"
+        add_sample "$id.install.ours" "$m_ms" "$run"
+        add_sample "$id.ws" "$m_ws" "$run"
+        add_sample "$id.private" "$m_private" "$run"
+        if [ $ours_uninstall = yes ]; then
+            measure "$folder" "\"$ours_dir\\$uninstaller\" \"$ours_dir\\ZEVun.dat\" /AUTO"
+            expect_exit "$uninstaller ($id)"
+            add_sample "$id.uninstall.ours" "$m_ms" "$run"
+        fi
+
+        # The floor: copy the tree, delete the tree.
+        clean "$raw_dir"
+        measure "$folder" "\"$rawcopy\" copy \"$(winpath "$folder/app")\" \"$raw_dir\""
+        expect_exit "rawcopy copy ($id)"
+        add_sample "$id.install.raw" "$m_ms" "$run"
+        measure "$folder" "\"$rawcopy\" delete \"$raw_dir\""
+        expect_exit "rawcopy delete ($id)"
+        add_sample "$id.uninstall.raw" "$m_ms" "$run"
+
+        # NSIS: silent install; its uninstaller run in place (_?=) so that the wait covers the work.
+        clean "$nsis_dir" "$programs_all\\$name NSIS" /KEY "Software\\$name NSIS"
+        measure "$folder" "\"$(winpath "$nsis_exe")\" /S /D=$nsis_dir"
+        expect_exit "NSIS installer ($id)"
+        add_sample "$id.install.nsis" "$m_ms" "$run"
+        measure "$folder" "\"$nsis_dir\\uninst.exe\" /S _?=$nsis_dir"
+        expect_exit "NSIS uninstaller ($id)"
+        add_sample "$id.uninstall.nsis" "$m_ms" "$run"
+
+        # MSI, when msiexec works here.
+        if [ "$msi_works" != no ]; then
+            measure "$folder" "C:\\windows\\system32\\msiexec.exe /i \"$(winpath "$msi_file")\" /qn INSTALLDIR=\"$msi_dir\""
+            if [ "$m_exit" != 0 ] || [ ! -d "$WINEPREFIX/drive_c/bench/$id-msi" ]; then
+                echo "bench: msiexec /i ended with $m_exit here; MSI rows are left out" | tee -a "$log"
+                msi_works=no
+            else
+                msi_works=yes
+                add_sample "$id.install.msi" "$m_ms" "$run"
+                # Wine's msiexec resolves the folder anew on removal: it is given again.
+                measure "$folder" "C:\\windows\\system32\\msiexec.exe /x \"$(winpath "$msi_file")\" /qn INSTALLDIR=\"$msi_dir\""
+                expect_exit "msiexec /x ($id)"
+                add_sample "$id.uninstall.msi" "$m_ms" "$run"
+            fi
+            clean "$msi_dir"
+        fi
+        printf '   run %d of %d done\n' "$run" "$runs"
+    done
+    clean "${ours_clean[@]}" "$raw_dir" "$nsis_dir" "$programs_all\\$name NSIS" /KEY "Software\\$name NSIS"
+
+    if [ $profile = 1 ] && [ "$files" -gt 1 ]; then
+        # Variants of our install: without the log kept, and with one recursive wildcard line.
+        variant=$work/packages/$id-variant
+        rm -rf "$variant"
+        mkdir -p "$variant"
+        ln -s "$folder/app" "$variant/app"
+        cp "$folder/setup.exe" "$folder/bp-zevsetflag.dat" "$variant/"
+        for form in nolog wildcard; do
+            case $form in
+            nolog) grep -v '^KEEPLOGFILE:' "$folder/ZEVset.dat" >"$variant/ZEVset.dat" ;;
+            wildcard) cp "$folder/ZEVset-wildcard.dat" "$variant/ZEVset.dat" ;;
+            esac
+            for run in $(seq 0 "$runs"); do
+                clean "${ours_clean[@]}"
+                measure "$variant" "\"setup.exe\" /SILENT /D=\"$ours_dir\""
+                expect_exit "setup.exe ($id, $form)"
+                add_sample "$id.install.ours-$form" "$m_ms" "$run"
+            done
+        done
+        clean "${ours_clean[@]}"
+        rm -rf "$variant"
+    fi
+done
+
+for key in "${!samples[@]}"; do
+    # shellcheck disable=SC2086 # the samples are a blank-separated list of numbers
+    case $key in
+    *.ws | *.private) result[$key]=$(max ${samples[$key]}) ;;
+    *) result[$key]=$(median ${samples[$key]}) ;;
+    esac
+done
+
+# --- the table ---------------------------------------------------------------------------------------
+seconds() {
+    [ -n "${1:-}" ] && awk -v ms="$1" 'BEGIN { printf "%.2f s", ms / 1000 }' || printf 'pending'
+}
+ratio() {
+    if [ -n "${1:-}" ] && [ -n "${2:-}" ]; then
+        awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f×", a / b }'
+    else
+        printf '–'
+    fi
+}
+megabytes() {
+    awk -v b="$1" 'BEGIN { printf "%.1f MB", b / 1048576 }'
+}
+kilobytes() {
+    awk -v b="$1" 'BEGIN { printf "%.0f KB", b / 1024 }'
+}
+
+describe() {
+    IFS='|' read -r id name files folders total large values links <<<"$1"
+    local text
+    text=$(printf "%'d files" "$files")
+    if [ "$total" -gt 0 ]; then
+        text+=", $(awk -v b="$total" 'BEGIN { printf "%d MB", b / 1048576 }') in $folders folders"
+    fi
+    [ "$values" -gt 0 ] && text+=", $values registry values"
+    [ "$links" -gt 0 ] && text+=", $links shortcuts"
+    printf '%s' "$text"
+}
+
+msi_cell() {
+    if [ "$msi_works" = yes ]; then
+        seconds "${result[$1]:-}"
+    else
+        printf 'does not run under Wine here'
+    fi
+}
+
+report=$work/results/latest.md
+{
+    echo "# Benchmark results"
+    echo
+    echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(git -C "$repo" rev-parse --short HEAD 2>/dev/null || echo 'no git')," \
+        "$([ $quick = 1 ] && echo 'quick run' || echo 'full run'): median of $runs run(s) after a discarded first run;" \
+        "$(nproc) cores; $($ZEV_WINE --version 2>/dev/null || echo Wine)."
+    echo "setup.exe measured: $setup_x64 ($(md5sum "$setup_x64" | cut -c1-12))."
+    echo "Times are measured on the Windows side by bench/launch.exe, from CreateProcessW to the end of the process."
+    echo
+    echo "| package | step | ours | raw copy / delete tree | NSIS | MSI | ours/raw | ours/NSIS |"
+    echo "|---|---|---|---|---|---|---|---|"
+    for spec in "${package_specs[@]}"; do
+        IFS='|' read -r id _ <<<"$spec"
+        label="$id ($(describe "$spec"))"
+        echo "| $label | install | $(seconds "${result[$id.install.ours]:-}") | $(seconds "${result[$id.install.raw]:-}")" \
+            "| $(seconds "${result[$id.install.nsis]:-}") | $(msi_cell "$id.install.msi")" \
+            "| $(ratio "${result[$id.install.ours]:-}" "${result[$id.install.raw]:-}")" \
+            "| $(ratio "${result[$id.install.ours]:-}" "${result[$id.install.nsis]:-}") |"
+        echo "| $id | uninstall | $(seconds "${result[$id.uninstall.ours]:-}") | $(seconds "${result[$id.uninstall.raw]:-}")" \
+            "| $(seconds "${result[$id.uninstall.nsis]:-}") | $(msi_cell "$id.uninstall.msi")" \
+            "| $(ratio "${result[$id.uninstall.ours]:-}" "${result[$id.uninstall.raw]:-}")" \
+            "| $(ratio "${result[$id.uninstall.ours]:-}" "${result[$id.uninstall.nsis]:-}") |"
+        if [ $profile = 1 ] && [ -n "${result[$id.install.ours-nolog]:-}" ]; then
+            echo "| $id | install, no KEEPLOGFILE | $(seconds "${result[$id.install.ours-nolog]}") | | | |" \
+                "$(ratio "${result[$id.install.ours-nolog]}" "${result[$id.install.raw]}") | |"
+            echo "| $id | install, one wildcard line | $(seconds "${result[$id.install.ours-wildcard]}") | | | |" \
+                "$(ratio "${result[$id.install.ours-wildcard]}" "${result[$id.install.raw]}") | |"
+        fi
+    done
+    echo
+    echo "| size | bytes |"
+    echo "|---|---|"
+    echo "| setup.exe x86 (uninstaller and resources inside) | $(stat -c %s "$setup_x86") ($(kilobytes "$(stat -c %s "$setup_x86")")) |"
+    echo "| setup.exe x64 (uninstaller and resources inside) | $(stat -c %s "$setup_x64") ($(kilobytes "$(stat -c %s "$setup_x64")")) |"
+    echo "| NSIS installer of package one (amd64-unicode stub, no compression) | ${result[one.nsis.size]} ($(kilobytes "${result[one.nsis.size]}")) |"
+    echo
+    echo "| our setup process | peak working set | peak private bytes |"
+    echo "|---|---|---|"
+    for spec in "${package_specs[@]}"; do
+        IFS='|' read -r id _ <<<"$spec"
+        [ -n "${result[$id.ws]:-}" ] || continue
+        echo "| $id | $(megabytes "${result[$id.ws]}") | $(megabytes "${result[$id.private]}") |"
+    done
+    echo
+    echo "Notes:"
+    echo "- ours: \`setup.exe /SILENT /D=\"C:\\bench\\...\"\`, a plain ZEVset.dat with one <INSTALL> line per file and KEEPLOGFILE:1;" \
+        "uninstall: \`Uninstall-<name>.exe \"<folder>\\ZEVun.dat\" /AUTO\`."
+    case $ours_uninstall in
+    yes) ;;
+    *) echo "- ours, uninstall: pending: this build writes no ZEVun.dat into the program folder yet." ;;
+    esac
+    if [ "$ours_registry" != yes ] || [ "$ours_links" != yes ]; then
+        echo "- registry values and shortcuts: this build does not carry out <REGISTRY> ($ours_registry) and <LINKS>" \
+            "($ours_links) yet; the peers were measured without them too, so that all install the same."
+    fi
+    echo "- raw copy: bench/rawcopy.exe (FindFirstFileW, CreateDirectoryW, CopyFileW); delete tree: the same program" \
+        "with DeleteFileW and RemoveDirectoryW."
+    echo "- NSIS: makensis $(makensis -VERSION 2>/dev/null), Target amd64-unicode, SetCompress off, \`/S /D=...\`;" \
+        "its uninstaller deletes file by file and runs in place (\`/S _?=folder\`) so that the wait covers its work."
+    echo "- MSI: wixl $(wixl --version 2>/dev/null) with one component per file and \`msiexec /i ... /qn\`;" \
+        "wixl always compresses its embedded cabinet (MSZIP; the random contents do not shrink)."
+    echo "- memory: PROCESS_MEMORY_COUNTERS_EX of our setup process (PeakWorkingSetSize, PeakPagefileUsage), read when it" \
+        "ended, or the largest value seen while it ran when Wine had nothing left to report. Under Wine they come" \
+        "from the Linux process and include Wine's own libraries."
+} >"$report"
+cp "$report" bench/results/latest.md
+
+echo
+cat "$report"
