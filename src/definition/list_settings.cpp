@@ -1,5 +1,7 @@
 #include "core/text.h"
 #include "definition/install_entries.h"
+#include "definition/link_entries.h"
+#include "definition/registry_statements.h"
 #include "definition/setting_value.h"
 #include "definition/settings_reader_detail.h"
 #include "startup/language.h"
@@ -47,6 +49,12 @@ void SettingsReader::ReadEntrySections() {
     if (ParseUpgradeEntries(ContentLines(definition_, Area::UpgradeFiles), context_.systemFolder, s.UpgradeEntries)
             .definitionError != 0)
         Fail({DefinitionProblem::Shown::Notice, kSystemFolderWildcard, {}});
+
+    s.Links = ParseLinks(ContentLines(definition_, Area::Links));
+    RegistrySectionResult registry = ParseRegistrySection(ContentLines(definition_, Area::Registry));
+    s.Registry = std::move(registry.lists);
+    for (int i = 0; i < registry.malformedSetKeyValues; ++i)
+        result_.warnings.emplace_back(kRegistryStatementNotice);
 
     s.UninstallFiles = TrimmedNonBlank(ContentLines(definition_, Area::UninstallFiles));
     for (const std::wstring& line : s.UninstallFiles) {

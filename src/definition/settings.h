@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "definition/link_entries.h"
+#include "definition/registry_statements.h"
+
 namespace zev {
 
 // One TASKSCHEDULERITEM block of <MISCELLANEOUS>.
@@ -180,6 +183,10 @@ struct Settings {
     std::vector<InstallEntry> InstallEntries;
     int UninstallerEntryIndex = 0;
     std::vector<UpgradeEntry> UpgradeEntries;
+
+    // <LINKS> and <REGISTRY>
+    std::vector<LinkEntry> Links;
+    RegistryStatementLists Registry;
 
     // <UNINSTALLFILES> and <UNINSTALLREGISTRY>, trimmed lines as written
     std::vector<std::wstring> UninstallFiles;

@@ -21,6 +21,8 @@ void ReadSettingsPass(Setup& setup, SettingsPass pass) {
     const SettingsReadResult result = ReadSettings(setup.definition, pass, context, setup.settings, setup.run);
     if (result.noUninstallerWarning)
         Warn(setup, Text(setup.run, 35));
+    for (const std::wstring& warning : result.warnings)
+        Warn(setup, warning);
     if (!result.problem)
         return;
     const DefinitionProblem& problem = *result.problem;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "definition/definition.h"
 #include "definition/settings.h"
@@ -34,6 +35,8 @@ struct SettingsReadResult {
     std::optional<DefinitionProblem> problem;
     // The package installs no uninstaller (text 35 warns of it); the pass went on.
     bool noUninstallerWarning = false;
+    // Notices of definition lines that were dropped; the pass went on.
+    std::vector<std::wstring> warnings;
 };
 
 inline constexpr wchar_t kGeneralDefinitionError[] =

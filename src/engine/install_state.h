@@ -44,6 +44,15 @@ struct InstallState {
     std::wstring UninstallerTempCopy;
     std::wstring InstalledUninstallerPath;
     std::wstring UninstallDefinitionPath;
+    int UninstallDefinitionNumber = 0; // n of "ZEVun<n>.dat"; 0 for "ZEVun.dat"
+
+    // Registry statements for the uninstaller: the definition's <UNINSTALLREGISTRY> statements, then the
+    // undo statement of every change, in the order the changes were made.
+    std::vector<std::wstring> UninstallRegistryList;
+    // Shortcut files made (or found already there) for the uninstaller to delete.
+    std::vector<std::wstring> LinkFiles;
+    // A change touched HKEY_CLASSES_ROOT or made an internet shortcut: the shell is told at the end.
+    bool AssociationsChanged = false;
     bool BuilderInstalled = false;
     bool ForceRestorePoint = false; // Alt+F11
 };

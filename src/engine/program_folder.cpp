@@ -25,10 +25,22 @@ void InsertProgramFolder(Settings& s, const std::wstring& programFolder, const s
         Insert(entry.oldPath, programFolder);
         Insert(entry.newPath, programFolder);
     }
+    for (LinkEntry& link : s.Links) {
+        Insert(link.target, programFolder);
+        Insert(link.iconFile, programFolder);
+    }
     for (RunProgramEntry& entry : s.RunProgramEntries)
         Insert(entry.command, programFolder);
     for (std::wstring& line : s.UninstallRunPrograms)
         Insert(line, programFolder);
+    for (RegistryStatement& statement : s.Registry.DeleteValueList)
+        Insert(statement.valueName, programFolder);
+    for (RegistryStatement& statement : s.Registry.SetKeyValueList) {
+        Insert(statement.valueName, programFolder);
+        Insert(statement.data, programFolder);
+        Insert(statement.condition, programFolder);
+        Insert(statement.usingFile, programFolder);
+    }
     for (std::wstring& line : s.UninstallFiles) {
         Insert(line, programFolder);
         if (ContainsNoCase(line, L"<SYSTEMFOLDER64BIT>"))

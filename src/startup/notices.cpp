@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "log/install_log.h"
 #include "startup/command_line.h"
 #include "startup/end_setup.h"
 #include "startup/texts.h"
@@ -55,7 +56,10 @@ void Warn(Setup& setup, const std::wstring& text) {
         ShowNotice(setup);
         return;
     }
-    setup.run.HeldLogWarnings.push_back(text);
+    if (setup.log.file)
+        WriteLogLine(setup, text);
+    else
+        setup.run.HeldLogWarnings.push_back(text);
 }
 
 void ShowMessageBox(Setup& setup, const std::wstring& text, const std::wstring& title) {

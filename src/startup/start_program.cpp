@@ -24,6 +24,7 @@
 #include "engine/run_and_wait.h"
 #include "log/install_log.h"
 #include "system/registry_views.h"
+#include "system/startup_link_scope.h"
 #include "ui/window_support.h"
 #include "startup/startup.h"
 #include "startup/texts.h"
@@ -274,7 +275,8 @@ void Startup::InstallWindowLoad() {
         // 12. Folder tokens and the second settings pass.
         PrepareSecondPass(setup_);
         // 13, 14: prerequisite checks and audio come with their stages.
-        // 15, 16. The default installation folder.
+        // 15. The shortcut scope of the command-line switches; 16. the default installation folder.
+        ApplyLinkScopeSwitches(setup_);
         ComputeDefaultFolder(setup_);
     } catch (...) {
         CheckError(CurrentErrorNumber());

@@ -6,10 +6,18 @@ namespace zev {
 
 // The phases of the install that write outside the file system, in the order the install calls them.
 // Each writes its own log lines between the BEGIN and END lines of the install sequence.
-void ProcessLinks(Setup& setup);
-void ProcessRegistry(Setup& setup);
+
+// Chooses the uninstall definition file's name: "ZEVun.dat", or "ZEVun<n>.dat" for the smallest n whose
+// file does not exist yet.
 void DetermineUninstallFilePath(Setup& setup);
+// Creates the shortcuts of <LINKS>.
+void ProcessLinks(Setup& setup);
+// Carries out the registry statements (DeleteValue, DeleteKey, CreateKey, SetKeyValue passes) and
+// records an undo statement for every change.
+void ProcessRegistry(Setup& setup);
+// Lists the program in the system's list of installed programs (machine-wide or for the current user).
 void RegisterForUninstall(Setup& setup);
+// Writes the uninstall definition file (hidden and read-only); an existing file is never overwritten.
 void WriteUninstallFile(Setup& setup);
 
 } // namespace zev

@@ -1,0 +1,20 @@
+#include "platform/new_file.h"
+
+#include <windows.h>
+
+#include "platform/file_system.h"
+#include "platform/handles.h"
+
+namespace zev::platform {
+
+bool WriteNewFile(std::wstring_view path, std::string_view bytes) {
+    const UniqueFile file(CreateFileW(LongPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return false;
+    DWORD written = 0;
+    return WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
+}
+
+} // namespace zev::platform

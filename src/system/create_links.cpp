@@ -1,0 +1,189 @@
+// The links phase: every shortcut of <LINKS>, its folder made when missing, and each shortcut file
+// recorded for the uninstaller.
+#include "core/codepage.h"
+#include "core/number.h"
+#include "core/text.h"
+#include "engine/file_ops.h"
+#include "engine/install_log_lines.h"
+#include "log/install_log.h"
+#include "platform/file_system.h"
+#include "platform/shell_link.h"
+#include "startup/error_number.h"
+#include "startup/notices.h"
+#include "startup/texts.h"
+#include "system/install_phases.h"
+#include "system/link_location.h"
+#include "system/uninstall_registration_text.h"
+#include "system/user_folders.h"
+
+namespace zev {
+
+namespace {
+
+class LinkPhase {
+public:
+    explicit LinkPhase(Setup& setup) : setup_(setup), s_(setup.settings) {}
+
+    void Run() {
+        try {
+            for (const LinkEntry& link : s_.Links)
+                Create(link);
+        } catch (...) {
+            // Whatever went wrong stops the links, never the install.
+            const ErrorReport error = CurrentError();
+            WriteLogLine(setup_, L"**MAJOR LINK ERROR ENCOUNTERED!**");
+            WriteLogLine(setup_, L"ERROR NUMBER: " + std::to_wstring(error.number));
+            WriteLogLine(setup_, L"ERROR DESCRIPTION: " + error.description);
+            BlankLine(setup_);
+            Step(setup_, L" - Link processing suspended - Installation will now continue.");
+            Notify(39);
+            return;
+        }
+        if (failed_) {
+            BlankLine(setup_);
+            Step(setup_,
+                 L" - An error occurred trying to set one or more links so show message to user and then "
+                 L"continue");
+            Notify(38);
+        }
+    }
+
+private:
+    void Notify(int text) {
+        setup_.run.TheCaptionLine = Text(setup_.run, text);
+        if (MayShowWindows(setup_))
+            ShowNotice(setup_);
+    }
+
+    void Fail(const wchar_t* line) {
+        failed_ = true;
+        Step(setup_, line);
+    }
+
+    // The window's box for a kind of location: shown, and ticked. A run without a window takes the
+    // definition's values.
+    bool BoxRefuses(LinkBox box) const {
+        switch (box) {
+        case LinkBox::Desktop:
+            return s_.DESKTOPCHECKVISIBLE && !s_.DESKTOPCHECKVALUE;
+        case LinkBox::StartMenu:
+            return s_.STARTMENUCHECKVISIBLE && !s_.STARTMENUCHECKVALUE;
+        case LinkBox::Programs:
+            return s_.PROGRAMSCHECKVISIBLE && !s_.PROGRAMSCHECKVALUE;
+        }
+        return false;
+    }
+
+    // The special folder of a keyword; an all-users folder the system lacks falls back to the current
+    // user's, and the last resort lies under the Windows folder.
+    std::wstring KeywordFolder(const LinkKeyword& keyword) {
+        std::wstring folder = UserShellFolder(setup_, keyword.folder);
+        if (folder.empty() && keyword.userFolder != keyword.folder)
+            folder = UserShellFolder(setup_, keyword.userFolder);
+        if (folder.empty())
+            folder = setup_.folders.WindowsFolder + keyword.windowsFallback;
+        return folder;
+    }
+
+    void UninstallerTarget(LinkEntry& link) {
+        Step(setup_, L" - Link item points to the Uninstall program");
+        if (s_.UninstallerName.empty()) {
+            Step(setup_, L" - Uninstall support is not enabled so we can't create this link");
+            return;
+        }
+        link.target = JoinPath(setup_.folders.ProgramFolder, s_.UninstallerName);
+        link.arguments = Quoted(setup_.install.UninstallDefinitionPath);
+        if (EqualsNoCase(link.iconFile, kUninstallProgramToken)) {
+            link.iconFile = link.target;
+            link.iconIndex = L"0";
+        }
+        link.windowState = L"5";
+    }
+
+    void Create(LinkEntry link) {
+        BlankLine(setup_);
+        Step(setup_, L" - Processing link: " + link.target + L"<TO>" + link.location);
+        if (EqualsNoCase(Trim(link.target), kUninstallProgramToken))
+            UninstallerTarget(link);
+        const bool web = IsWebTarget(link.target);
+        if (!web && !platform::FileExists(link.target)) {
+            Fail(L" - ERROR: Link path is not valid - link not created");
+            return;
+        }
+        Step(setup_, L" - Preparing to create link");
+
+        const LinkLocation location = ClassifyLinkLocation(link.location);
+        bool refused = false;
+        for (const LinkKeyword* keyword : location.keywords)
+            Step(setup_, keyword->logLine);
+        for (const LinkBox box : location.boxes)
+            refused = refused || BoxRefuses(box);
+        if (location.folderNotFound) {
+            Fail(L" - Link not created because the special folder code (i.e. <&Hx> ) location couldn't be "
+                 L"located "
+                 L"on this computer");
+            return;
+        }
+        if (refused) {
+            Step(setup_, L" - Link not created because the user chose not to allow links to this location");
+            return;
+        }
+
+        std::wstring folder;
+        if (const LinkKeyword* keyword = location.keyword()) {
+            folder = LinkFolder(KeywordFolder(*keyword), location.subPath, keyword->programs,
+                                s_.NAME + s_.VERSION);
+        } else {
+            Step(setup_, L" - Link is for non-predefined/<&Hx> location");
+            folder = LinkFolder(Trim(link.location), L"", false, L"");
+        }
+        if (!platform::FolderExists(folder)) {
+            Step(setup_, L" - Folder does not exist so creating it: " + folder);
+            CreateFolderPath(setup_, folder);
+        }
+
+        const std::wstring path = JoinPath(folder, link.name + (web ? L".url" : L".lnk"));
+        if (web)
+            setup_.install.AssociationsChanged = true;
+        if (platform::FileExists(path)) {
+            Fail(L" - Link cannot be created because a link with the same name already exists");
+        } else {
+            Step(setup_, L" - Ready to create link");
+            Write(link, path, web);
+            if (platform::FileExists(path))
+                Step(setup_, L" - Link created successfully");
+            else
+                Fail(L" - ERROR: The link was supposed to be created, but an error occurred and it was not.");
+        }
+        setup_.install.LinkFiles.push_back(path);
+    }
+
+    static void Write(const LinkEntry& link, const std::wstring& path, bool web) {
+        if (web) {
+            platform::WriteFileBytes(
+                path, WideToAnsi(InternetShortcutText(link.target, link.iconIndex, link.iconFile)));
+            return;
+        }
+        platform::ShellLinkSpec spec;
+        spec.target = link.target;
+        spec.arguments = link.arguments;
+        spec.workingFolder = LinkWorkingFolder(link.target);
+        spec.iconFile = link.iconFile;
+        spec.iconIndex = static_cast<int>(LeadingNumber(link.iconIndex));
+        spec.description = link.name;
+        spec.showCommand = static_cast<int>(LeadingNumber(link.windowState));
+        platform::SaveShellLink(path, spec);
+    }
+
+    Setup& setup_;
+    const Settings& s_;
+    bool failed_ = false;
+};
+
+} // namespace
+
+void ProcessLinks(Setup& setup) {
+    LinkPhase(setup).Run();
+}
+
+} // namespace zev

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "startup/setup.h"
+#include "system/link_scope.h"
+
+namespace zev {
+
+// Moves every link of the definition between all users and the current user (keywords and the
+// resolved special folders).
+void SwitchLinks(Setup& setup, LinkScopeDirection direction);
+
+// Start-up: install mode 3 puts every link at all users' locations; otherwise an administrator's run
+// moves them with "/CURRENTUSER" (to the current user) and "/ALLUSERS" (to all users; it wins when both
+// are given).
+void ApplyLinkScopeSwitches(Setup& setup);
+
+} // namespace zev

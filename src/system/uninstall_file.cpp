@@ -1,0 +1,78 @@
+// The uninstall definition file: what the install changed, written for the uninstaller.
+#include <windows.h>
+
+#include "core/codepage.h"
+#include "core/text.h"
+#include "platform/file_system.h"
+#include "platform/new_file.h"
+#include "startup/notices.h"
+#include "system/install_phases.h"
+#include "system/uninstall_file_text.h"
+
+namespace zev {
+
+namespace {
+
+UninstallFileContent Content(const Setup& setup) {
+    const Settings& s = setup.settings;
+    const RunState& run = setup.run;
+    const SystemInfo& system = setup.system;
+    const InstallState& install = setup.install;
+    UninstallFileContent c;
+    c.name = s.NAME;
+    c.version = s.VERSION;
+    c.uninstallerName = s.UninstallerName;
+    c.uninstallerPath = JoinPath(setup.folders.ProgramFolder, s.UninstallerName);
+
+    c.packageType = run.PackageType;
+    // An upgrade into the earlier version's own folder also removes it; that case arrives with upgrades.
+    c.removeProgramFolder = install.ProgramPathMade;
+    c.adminRequired = system.InstallScope == 1 ||
+                      (system.TreatedAsNonAdmin &&
+                       setup.folders.StandardUserBaseFolder == setup.folders.ProgramFilesFolder);
+    c.usedInstallMode = system.UsedInstallMode;
+    c.installedUnderUser = system.ProcessUser;
+    c.loggedOnUser = system.LoggedOnUser;
+    if (s.INSTALLAS64BIT && system.Is64BitWindows)
+        c.mode64 = s.PROCESSREGISTRYAS64BIT ? 1 : 2;
+
+    c.language = run.LanguageBase;
+    c.uninstDiag = s.UNINSTDIAG;
+    c.overwriteFolderNumber = install.OverwriteFolderNumber;
+    if (install.SystemBackupsHeld > 0)
+        c.systemBackupFolderNumber = install.SystemBackupFolderNumber;
+    c.autoKeepExtraFiles = s.AUTOKEEPEXTRAFILES == 1;
+    c.mainProgram = s.OPENPROGRAM;
+    c.requiresElevatedAdmin = s.REQUIRESELEVATEDADMIN;
+    c.uninstallShellRefresh = s.UNINSTALLSHELLREFRESH;
+    c.noVirtualStoreProcess = s.NOVIRTUALSTOREPROCESS;
+    c.openUrlUninstall = s.OPENURLUNINSTALL;
+
+    c.installedFiles = install.InstalledFiles;
+    c.listUninstaller = run.PackageType != L"Patch" && !s.UninstallerName.empty();
+    c.uninstallFileList = s.UninstallFiles;
+    c.uninstallFileList.insert(c.uninstallFileList.end(), install.LinkFiles.begin(), install.LinkFiles.end());
+    c.createdFolders = install.CreatedFolders;
+
+    c.registry = install.UninstallRegistryList;
+    c.runPrograms = s.UninstallRunPrograms;
+    c.programFolderParents = install.ProgramFolderParents;
+    return c;
+}
+
+} // namespace
+
+void WriteUninstallFile(Setup& setup) {
+    const std::wstring& path = setup.install.UninstallDefinitionPath;
+    const std::string bytes = WideToAnsi(UninstallFileText(Content(setup)));
+    if (path.empty() || !platform::WriteNewFile(path, bytes)) {
+        Warn(setup, L"Error Creating the Uninstall Information file!  This program may not be able to be "
+                    L"uninstalled!");
+        return;
+    }
+    // Hidden and read-only, so that it is neither deleted nor edited by accident; failing that it stays
+    // visible.
+    platform::SetAttributes(path, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
+}
+
+} // namespace zev

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zev {
+
+// Everything the uninstall definition file records, gathered by the install.
+struct UninstallFileContent {
+    std::wstring name;
+    std::wstring version;         // as stored: one leading space when not empty
+    std::wstring uninstallerName; // empty without uninstall support
+    std::wstring uninstallerPath;
+
+    // <PROGRAMINFO>
+    std::wstring packageType;
+    bool removeProgramFolder = false;
+    bool oldRemovedSameFolder = false;
+    bool adminRequired = false;
+    int usedInstallMode = 0;
+    std::wstring installedUnderUser;
+    std::wstring loggedOnUser;
+    int mode64 = 0; // 1: 64-bit registry, 2: 64-bit package with a 32-bit registry, 0: otherwise
+
+    // <MISCELLANEOUS>
+    int language = 0;
+    std::wstring uninstDiag;
+    int overwriteFolderNumber = 0;    // 0: nothing was backed up
+    int systemBackupFolderNumber = 0; // 0: no system file was backed up
+    std::wstring addedAutorunUninstallTo;
+    bool autoKeepExtraFiles = false;
+    std::wstring mainProgram;
+    bool requiresElevatedAdmin = false;
+    int uninstallShellRefresh = 0;
+    bool noVirtualStoreProcess = false;
+    std::wstring openUrlUninstall;
+    // Rights, task and permission records, each line as written.
+    std::vector<std::wstring> miscellaneousRecords;
+
+    // <UNINSTALLFILES>
+    std::vector<std::wstring> installedFiles; // in copy order
+    bool listUninstaller = false;             // the uninstaller itself follows the installed files
+    std::vector<std::wstring> uninstallFileList;
+    std::vector<std::wstring> createdFolders; // sorted: every folder before its subfolders
+
+    std::vector<std::wstring> oldRegistry; // an earlier version's statements (upgrades)
+    std::vector<std::wstring> registry;
+    std::vector<std::wstring> runPrograms;
+    std::vector<std::wstring> programFolderParents; // deepest first
+};
+
+inline constexpr wchar_t kCreatedFoldersMarker[] = L"--SETUPCREATEDFOLDERSFLAG--";
+inline constexpr wchar_t kUninstallFileEndStart[] = L"*****END OF UNINSTALL DEFINITION FILE FOR ";
+
+// A banner line: `text`, spaces up to 63 characters and "*"; text of 64 characters or more gets one
+// space before the "*".
+std::wstring BannerLine(std::wstring_view text);
+
+// The whole file, every line ending in CR LF.
+std::wstring UninstallFileText(const UninstallFileContent& content);
+
+// "ZEVun.dat" for 0, "ZEVun<n>.dat" for n above 0.
+std::wstring UninstallFileName(int number);
+
+} // namespace zev

@@ -1,0 +1,79 @@
+// The entry in the system's list of installed programs, and its undo statement.
+#include "system/uninstall_registration.h"
+
+#include "core/text.h"
+#include "system/install_phases.h"
+#include "system/registry_access.h"
+#include "system/registry_rules.h"
+#include "system/registry_undo.h"
+#include "system/registry_views.h"
+
+namespace zev {
+
+namespace {
+
+RegistrationFacts Facts(const Setup& setup) {
+    const Settings& s = setup.settings;
+    RegistrationFacts facts;
+    facts.name = s.NAME;
+    facts.version = s.VERSION;
+    // The patched program's name comes from the upgrade search, which patches need before they install.
+    facts.patch = setup.run.PackageType == L"Patch" && setup.run.InstallType == L"Patch";
+    facts.uninstallerPath = JoinPath(setup.folders.ProgramFolder, s.UninstallerName);
+    facts.definitionPath = setup.install.UninstallDefinitionPath;
+    facts.arpIcon = s.ARPICON;
+    facts.publisher = s.PUBLISHER;
+    facts.publisherUrl = s.PUBLISHERURL;
+    facts.supportUrl = s.SUPPORTURL;
+    facts.installedKilobytes = setup.install.InstalledKilobytes;
+    facts.programFolder = setup.folders.ProgramFolder;
+    return facts;
+}
+
+StoredValue Stored(const RegistrationValue& value) {
+    if (const auto* number = std::get_if<std::uint32_t>(&value.data))
+        return DwordValue(*number);
+    return TextValue(std::get<std::wstring>(value.data));
+}
+
+} // namespace
+
+RegistryRoot UninstallRegistrationRoot(const Setup& setup) {
+    return setup.system.InstallScope == 2 ? RegistryRoot::CurrentUser : RegistryRoot::LocalMachine;
+}
+
+void RegisterForUninstall(Setup& setup) {
+    const Settings& s = setup.settings;
+    if (s.UninstallerName.empty())
+        return;
+    // The view is named, and the undo statement carries it, so that uninstalling removes this very key.
+    SelectRegistryView(setup);
+    const RegistryView view = setup.run.CurrentRegistryView;
+    const RegistryRoot root = UninstallRegistrationRoot(setup);
+    const std::wstring key = kUninstallKeyBase + s.NAME + s.VERSION;
+    // Every write is independent: a value that cannot be written is left out.
+    SetupRegCreateKey(setup, root, key, view);
+    long last = -1;
+    for (const RegistrationValue& value : RegistrationValues(Facts(setup)))
+        last = SetupRegWrite(setup, root, key, value.name, view, Stored(value));
+    if (last == 0)
+        setup.install.UninstallRegistryList.push_back(
+            DeleteKeyStatement(ViewTag(view), RootName(root) + L"\\" + key));
+}
+
+std::optional<RegisteredUninstall> ReadUninstallRegistration(Setup& setup, const std::wstring& name,
+                                                             RegistryRoot root) {
+    SelectRegistryView(setup);
+    const RegistryView view = setup.run.CurrentRegistryView;
+    const std::wstring key = kUninstallKeyBase + name;
+    if (!SetupRegKeyExists(setup, root, key, view))
+        return std::nullopt;
+    std::optional<StoredValue> value;
+    SetupRegRead(setup, root, key, L"UninstallString", view, value);
+    const std::optional<std::wstring> text = value ? StringData(*value) : std::nullopt;
+    if (!text || text->empty())
+        return std::nullopt;
+    return ParseUninstallString(*text);
+}
+
+} // namespace zev
