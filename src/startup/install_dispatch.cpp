@@ -3,7 +3,10 @@
 #include "startup/end_setup.h"
 #include "startup/exit_codes.h"
 #include "startup/notices.h"
+#include "ui/Install.h"
+#include "ui/InstallMSG.h"
 #include "ui/InstallNow.h"
+#include "ui/classic_options.h"
 
 namespace zev {
 
@@ -16,8 +19,8 @@ namespace {
 
 } // namespace
 
-bool ShowClassicWindow(Setup& /*setup*/) {
-    return false;
+bool ShowClassicWindow(Setup& setup) {
+    return ui::ShowInstallWindow(setup);
 }
 
 bool ShowWizardWindow(Setup& /*setup*/) {
@@ -30,21 +33,34 @@ bool ShowPatchWindow(Setup& setup) {
 
 namespace {
 
-// Passive and silent runs: nothing is asked, and there is no window to go back to.
+// Passive and silent runs: nothing is asked, and there is no window to go back to. A passive run shows
+// the "Installing" message while it installs; a silent one shows nothing.
 class WindowlessUi : public InstallActionUi {
 public:
+    explicit WindowlessUi(Setup& setup) : setup_(setup) {}
     bool ConfirmDisclaimer(const std::wstring&) override { return true; }
     bool AskCreateFolder() override { return true; }
-    void ShowInstalling() override {}
-    void CloseInstalling() override {}
+    void ShowInstalling() override {
+        if (!MayShowWindows(setup_))
+            return;
+        setup_.ui.closeInstallingMessage = [this] { installing_.Close(); };
+        installing_.Show(setup_, nullptr);
+    }
+    void CloseInstalling() override { installing_.Close(); }
     void ShowSuccess(bool) override {}
     void ReturnToFolderChoice() override {}
+
+private:
+    Setup& setup_;
+    ui::InstallMSG installing_;
 };
 
 } // namespace
 
 void RunClassicInstallAction(Setup& setup) {
-    WindowlessUi ui;
+    // The window's options as the definition sets them, as if the window had been shown.
+    ui::SetDefaultChoices(setup);
+    WindowlessUi ui(setup);
     InstallNow(setup, ui);
 }
 
@@ -55,6 +71,5 @@ void RunPatchAction(Setup& setup) {
 bool FindEarlierInstallation(Setup& /*setup*/) {
     return false;
 }
-
 
 } // namespace zev

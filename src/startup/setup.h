@@ -8,6 +8,7 @@
 #include "platform/system_info.h"
 #include "startup/folders.h"
 #include "startup/run_state.h"
+#include "ui/classic_choices.h"
 
 namespace zev {
 
@@ -21,6 +22,7 @@ struct Setup {
     InstallLog log;
     InstallState install;
     InstallUiHooks ui;
+    ClassicWindowChoices choices;
 };
 
 } // namespace zev

@@ -13,6 +13,7 @@
 #include "startup/exit_codes.h"
 #include "startup/notices.h"
 #include "system/manifest_check.h"
+#include "ui/classic_options.h"
 
 namespace zev {
 
@@ -117,7 +118,7 @@ void InstallNow(Setup& setup, InstallActionUi& ui) {
 
     try {
         // 3. The folder from the folder box.
-        setup.folders.ProgramFolder = WithoutTrailingBackslash(Trim(setup.folders.InitText1));
+        setup.folders.ProgramFolder = WithoutTrailingBackslash(Trim(setup.choices.SelectedFolder));
         if (setup.folders.ProgramFolder.empty()) {
             const std::wstring text = L"Error: You have not selected a folder to install to.";
             if (run.SilentMode == 0) {
@@ -137,6 +138,7 @@ void InstallNow(Setup& setup, InstallActionUi& ui) {
         // 7 to 9.
         if (run.SilentMode != 2)
             ui.ShowInstalling();
+        setup.choices.LinkScopeSwitch = ui::LinkScopeSwitchFor(setup);
         InstallProgram(setup);
     } catch (...) {
         const ErrorReport error = CurrentError();

@@ -22,9 +22,11 @@ struct NoticeRequest {
 struct NoticeResult {
     bool keepLogTicked = false;
     bool noRestartTicked = false;
+    bool restartRequested = false; // the restart box was shown and left unticked: the restart was asked for
 };
 
-// Shows the dialog modally over `owner` (may be null) and returns the state of its boxes.
+// Shows the dialog modally over `owner` (may be null) and returns the state of its boxes. With the
+// restart box shown and left unticked, the computer is restarted when the dialog closes.
 NoticeResult Notice1(HWND owner, const NoticeRequest& request);
 
 } // namespace zev::ui

@@ -1,0 +1,36 @@
+# libpng for the Windows programs: a static library built from Debian's source package, which
+# scripts/bootstrap.sh fetches into third_party/src/libpng. zlib comes from Debian's mingw package.
+# Third-party code: built without our warning flags.
+set(ZEV_LIBPNG_DIR ${CMAKE_SOURCE_DIR}/third_party/src/libpng CACHE PATH "libpng sources")
+if(NOT EXISTS ${ZEV_LIBPNG_DIR}/png.c)
+    message(FATAL_ERROR "libpng sources are missing in ${ZEV_LIBPNG_DIR}: run scripts/bootstrap.sh")
+endif()
+set(ZLIB_USE_STATIC_LIBS ON)
+find_package(ZLIB REQUIRED)
+
+# The configuration header from the copy libpng ships for builds without its own scripts.
+configure_file(${ZEV_LIBPNG_DIR}/scripts/pnglibconf.h.prebuilt
+               ${CMAKE_BINARY_DIR}/libpng/pnglibconf.h COPYONLY)
+
+add_library(zev_png STATIC
+    ${ZEV_LIBPNG_DIR}/png.c
+    ${ZEV_LIBPNG_DIR}/pngerror.c
+    ${ZEV_LIBPNG_DIR}/pngget.c
+    ${ZEV_LIBPNG_DIR}/pngmem.c
+    ${ZEV_LIBPNG_DIR}/pngpread.c
+    ${ZEV_LIBPNG_DIR}/pngread.c
+    ${ZEV_LIBPNG_DIR}/pngrio.c
+    ${ZEV_LIBPNG_DIR}/pngrtran.c
+    ${ZEV_LIBPNG_DIR}/pngrutil.c
+    ${ZEV_LIBPNG_DIR}/pngset.c
+    ${ZEV_LIBPNG_DIR}/pngtrans.c
+    ${ZEV_LIBPNG_DIR}/pngwio.c
+    ${ZEV_LIBPNG_DIR}/pngwrite.c
+    ${ZEV_LIBPNG_DIR}/pngwtran.c
+    ${ZEV_LIBPNG_DIR}/pngwutil.c)
+target_include_directories(zev_png SYSTEM PUBLIC ${ZEV_LIBPNG_DIR} ${CMAKE_BINARY_DIR}/libpng)
+# Plain C code paths only: no filter code written for particular processors.
+target_compile_definitions(zev_png PRIVATE PNG_ARM_NEON_OPT=0 PNG_INTEL_SSE_OPT=0 PNG_MIPS_MSA_OPT=0
+    PNG_POWERPC_VSX_OPT=0)
+target_compile_options(zev_png PRIVATE -w)
+target_link_libraries(zev_png PUBLIC ZLIB::ZLIB)

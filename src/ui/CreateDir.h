@@ -1,0 +1,12 @@
+#pragma once
+
+#include <windows.h>
+
+#include "startup/setup.h"
+
+namespace zev::ui {
+
+// "Create Folder?": true when the user answers Yes.
+bool CreateDir(Setup& setup, HWND owner);
+
+} // namespace zev::ui

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+
+#include "startup/setup.h"
+
+namespace zev::ui {
+
+// The "Installing NAME.  Please wait..." window shown while the classic style installs (and the only
+// window of a passive run). It stays up, not modal, until Close.
+class InstallMSG {
+public:
+    InstallMSG();
+    InstallMSG(const InstallMSG&) = delete;
+    InstallMSG& operator=(const InstallMSG&) = delete;
+    ~InstallMSG();
+
+    void Show(Setup& setup, HWND owner);
+    void Close();
+    bool Shown() const;
+
+private:
+    class Window;
+    std::unique_ptr<Window> window_;
+};
+
+} // namespace zev::ui

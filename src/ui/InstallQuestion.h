@@ -1,0 +1,12 @@
+#pragma once
+
+#include <windows.h>
+
+#include "startup/setup.h"
+
+namespace zev::ui {
+
+// Asks whether setup may close the programs that hold files of an upgrade or patch; true for Yes.
+bool InstallQuestion(Setup& setup, HWND owner);
+
+} // namespace zev::ui

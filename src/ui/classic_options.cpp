@@ -1,0 +1,37 @@
+#include "ui/classic_options.h"
+
+namespace zev::ui {
+
+void SetDefaultChoices(Setup& setup) {
+    const Settings& s = setup.settings;
+    ClassicWindowChoices& c = setup.choices;
+    c.SelectedFolder = setup.folders.InitText1;
+    c.ProgramsShown = s.PROGRAMSCHECKVISIBLE;
+    c.Programs = s.PROGRAMSCHECKVALUE;
+    c.StartMenuShown = s.STARTMENUCHECKVISIBLE;
+    c.StartMenu = s.STARTMENUCHECKVALUE;
+    c.DesktopShown = s.DESKTOPCHECKVISIBLE;
+    c.Desktop = s.DESKTOPCHECKVALUE;
+    c.AllUsersShown = c.LinkScope == L"ALL";
+    c.AllUsers = c.AllUsersShown;
+    c.CurrentUserShown = c.LinkScope == L"USER";
+    c.CurrentUser = c.CurrentUserShown;
+    c.LinkScopeSwitch = 0;
+}
+
+bool UpgradingEarlierInstallation(const Setup& setup) {
+    return setup.run.InstallType == L"Patch" && setup.run.PackageType != L"Patch";
+}
+
+int LinkScopeSwitchFor(const Setup& setup) {
+    const ClassicWindowChoices& c = setup.choices;
+    if (!setup.settings.SHOWLINKCHANGEOPTION)
+        return 0;
+    if (c.LinkScope == L"ALL" && !c.AllUsers)
+        return 1;
+    if (c.LinkScope == L"USER" && !c.CurrentUser)
+        return 2;
+    return 0;
+}
+
+} // namespace zev::ui
