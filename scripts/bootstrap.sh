@@ -82,11 +82,13 @@ if [ "$(cat "$libpng_dir/.zev-version" 2>/dev/null || true)" != "$libpng_version
     fi
     echo "bootstrap: fetching the libpng source package $libpng_version"
     fetch=$(mktemp -d)
-    chmod 755 "$fetch" # apt fetches as its own unprivileged user
-    (cd "$fetch" && apt-get source -qq "libpng1.6=$libpng_version" >/dev/null) || {
+    # The download lands in our own scratch folder, which apt's unprivileged user cannot write to.
+    apt_options=()
+    [ "$(id -u)" -ne 0 ] || apt_options=(-o APT::Sandbox::User=root)
+    (cd "$fetch" && apt-get "${apt_options[@]}" source -qq "libpng1.6=$libpng_version" >/dev/null) || {
         # A stale package index is the usual reason; look again once.
         $sudo apt-get update -qq
-        (cd "$fetch" && apt-get source -qq "libpng1.6=$libpng_version" >/dev/null)
+        (cd "$fetch" && apt-get "${apt_options[@]}" source -qq "libpng1.6=$libpng_version" >/dev/null)
     }
     rm -rf "$libpng_dir"
     mkdir -p "$(dirname "$libpng_dir")"
