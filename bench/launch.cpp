@@ -8,6 +8,7 @@
 // The command line is used as given (quotes included). RESULT-FILE gets key=value lines:
 //   exit         the process's exit code (GetExitCodeProcess, all 32 bits)
 //   ms           milliseconds from CreateProcessW to the end of the process
+//   cpu_ms       user and kernel time of the process (GetProcessTimes), milliseconds
 //   peak_ws      peak working set, bytes (PROCESS_MEMORY_COUNTERS_EX after the process ended)
 //   peak_private peak private bytes (PeakPagefileUsage), bytes
 //   private      private bytes (PrivateUsage) when last read, bytes
@@ -110,6 +111,15 @@ int wmain(int argc, wchar_t** argv) {
     QueryPerformanceCounter(&end);
     DWORD exitCode = 0;
     GetExitCodeProcess(process.get(), &exitCode);
+    FILETIME created;
+    FILETIME exited;
+    FILETIME kernel{};
+    FILETIME user{};
+    GetProcessTimes(process.get(), &created, &exited, &kernel, &user);
+    const auto ticks = [](const FILETIME& time) {
+        return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    };
+    const double cpuMs = static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
     const Memory final = ReadMemory(process.get());
     const double ms =
         static_cast<double>(end.QuadPart - start.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
@@ -119,7 +129,7 @@ int wmain(int argc, wchar_t** argv) {
         std::fwprintf(stderr, L"launch.exe: cannot write %ls\n", argv[1]);
         return 4;
     }
-    std::fprintf(out, "exit=%lu\nms=%.1f\n", exitCode, ms);
+    std::fprintf(out, "exit=%lu\nms=%.1f\ncpu_ms=%.1f\n", exitCode, ms, cpuMs);
     if (final.read)
         std::fprintf(out, "peak_ws=%zu\npeak_private=%zu\nprivate=%zu\n",
                      static_cast<size_t>(final.peakWorkingSet), static_cast<size_t>(final.peakPrivate),

@@ -62,6 +62,7 @@ if [ ! -e "$nsis_stub" ]; then
     exit 1
 fi
 
+load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
 work=$repo/build/bench
 mkdir -p "$work/bin" "$work/packages" "$work/results" bench/results
 log=$work/bench.log
@@ -146,6 +147,7 @@ stop_wine() {
     fi
 }
 trap stop_wine EXIT
+trap 'exit 130' INT TERM
 
 echo "== making a throwaway Wine prefix in $ZEV_WINE_ROOT"
 WINEPREFIX=$WINEPREFIX wineserver -k >/dev/null 2>&1 || true
@@ -412,6 +414,8 @@ report=$work/results/latest.md
         "$([ $quick = 1 ] && echo 'quick run' || echo 'full run'): median of $runs run(s) after a discarded first run;" \
         "$(nproc) cores; $($ZEV_WINE --version 2>/dev/null || echo Wine)."
     echo "setup.exe measured: $setup_x64 ($(md5sum "$setup_x64" | cut -c1-12))."
+    echo "Load average at the start: $load_at_start; at the end: $(cut -d' ' -f1-3 /proc/loadavg)." \
+        "Under Wine every file operation waits on the wineserver, so a loaded machine inflates all times."
     echo "Times are measured on the Windows side by bench/launch.exe, from CreateProcessW to the end of the process."
     echo
     echo "| package | step | ours | raw copy / delete tree | NSIS | MSI | ours/raw | ours/NSIS |"
