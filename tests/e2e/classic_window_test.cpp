@@ -356,8 +356,15 @@ TEST(ClassicWindow, AltF11AndAltF12Inform) {
 }
 
 TEST(ClassicDisclaimer, ShownBeforeTheInstallAsLabelOrTextBox) {
-    const std::wstring shortText = L"Short terms of use.";
-    const std::wstring longLine(600, L'x');
+    // The section's text is its lines, each with CR LF: 525 characters fit a label, 526 need the box.
+    auto terms = [](std::size_t length) {
+        std::wstring text;
+        while (text.size() < length)
+            text += L"These are the terms. ";
+        return Trim(text.substr(0, length));
+    };
+    const std::wstring labelText = terms(523);
+    const std::wstring boxText = terms(524);
     const struct {
         const wchar_t* name;
         std::vector<std::wstring> section;
@@ -365,8 +372,8 @@ TEST(ClassicDisclaimer, ShownBeforeTheInstallAsLabelOrTextBox) {
         std::wstring expectedText;
         bool install; // Install, else Cancel
     } cases[] = {
-        {L"Terms Label", {shortText}, L"Static", shortText, false},
-        {L"Terms Box", {longLine}, L"Edit", longLine, false},
+        {L"Terms Label", {labelText}, L"Static", labelText, false},
+        {L"Terms Box", {boxText}, L"Edit", boxText, false},
         // A file for the language wins over the default one; its first two bytes are skipped.
         {L"Terms File",
          {L"ENGLISH<USE>terms-en.txt", L"DEFAULT<USE>terms-other.txt"},
