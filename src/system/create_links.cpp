@@ -13,6 +13,7 @@
 #include "startup/texts.h"
 #include "system/install_phases.h"
 #include "system/link_location.h"
+#include "system/link_scope_changes.h"
 #include "system/uninstall_registration_text.h"
 #include "system/user_folders.h"
 
@@ -60,16 +61,17 @@ private:
         Step(setup_, line);
     }
 
-    // The window's box for a kind of location: shown, and ticked. A run without a window takes the
-    // definition's values.
+    // The window's box for a kind of location refuses when it is shown and unticked. A run without a
+    // window has the definition's values.
     bool BoxRefuses(LinkBox box) const {
+        const ClassicWindowChoices& c = setup_.choices;
         switch (box) {
         case LinkBox::Desktop:
-            return s_.DESKTOPCHECKVISIBLE && !s_.DESKTOPCHECKVALUE;
+            return c.DesktopShown && !c.Desktop;
         case LinkBox::StartMenu:
-            return s_.STARTMENUCHECKVISIBLE && !s_.STARTMENUCHECKVALUE;
+            return c.StartMenuShown && !c.StartMenu;
         case LinkBox::Programs:
-            return s_.PROGRAMSCHECKVISIBLE && !s_.PROGRAMSCHECKVALUE;
+            return c.ProgramsShown && !c.Programs;
         }
         return false;
     }
@@ -183,6 +185,7 @@ private:
 } // namespace
 
 void ProcessLinks(Setup& setup) {
+    ApplyChosenLinkScope(setup);
     LinkPhase(setup).Run();
 }
 

@@ -615,6 +615,54 @@ TEST(Shortcuts, ScopeSwitchesMoveLinksBetweenAllUsersAndTheCurrentUser) {
     }
 }
 
+TEST(Shortcuts, ScopeChoiceNeedsLinksOfOneKind) {
+    const std::wstring mixed =
+        L"ERROR: You currently have specified both ALL and USER link locations. This is not recommended - "
+        L"you "
+        L"should pick one or the other. Normally Setup will allow a mixture (though not recommended) but "
+        L"because "
+        L"you have specified the SHOWLINKCHANGEOPTION:1 setting, you cannot continue. Setup will now end.";
+    const std::wstring none =
+        L"ERROR: You specified to use the SHOWLINKCHANGEOPTION:1, but in order for this to "
+        L"work, you must have at least 1 link location that uses one of the built-in keywords "
+        L"(DesktopALL, DesktopUser, ProgramsALL, etc.) Setup will now end.";
+    const struct {
+        const wchar_t* name;
+        Lines locations;
+        DWORD exitCode;
+        std::wstring reason;
+    } cases[] = {
+        {L"ZEV Choice Mixed", {L"DESKTOPALL", L"PROGRAMSUSER"}, 2, mixed},
+        {L"ZEV Choice None", {L"C:\\zev-e2e\\choice-links"}, 2, none},
+        {L"ZEV Choice All", {L"DESKTOPALL"}, 0, L""},
+    };
+    for (const auto& c : cases) {
+        const std::wstring link =
+            JoinPath(Folder(CSIDL_COMMON_DESKTOPDIRECTORY), std::wstring(c.name) + L".lnk");
+        platform::DeleteFilePath(link);
+        DeleteReturnError();
+        TestPackage package(std::wstring(L"system-") + c.name);
+        package.WriteFile(L"app.exe", "app");
+        Lines body = {L"<INSTALL>", L"app.exe <TO> <PROGRAMFOLDER>", L"</INSTALL>",
+                      L"<GUI>",     L"SHOWLINKCHANGEOPTION:1",       L"</GUI>",
+                      L"<LINKS>"};
+        for (const std::wstring& location : c.locations)
+            body.push_back(L"<PROGRAMFOLDER>\\app.exe <LOCATION>" + location + L" <NAME>" + c.name);
+        body.push_back(L"</LINKS>");
+        package.WriteDefinition(Definition(c.name, body));
+        const RunResult result = InstallInto(package, L"C:\\zev-e2e\\choice");
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.name;
+        if (c.exitCode != 0) {
+            EXPECT_EQ(ReturnErrorText(), c.reason) << c.name;
+        } else {
+            // The all-users box stays ticked in a run without a window: the link stays with all users.
+            EXPECT_TRUE(platform::FileExists(link));
+            platform::DeleteFilePath(link);
+        }
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The uninstall definition file
 

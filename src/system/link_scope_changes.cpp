@@ -1,6 +1,8 @@
-#include "system/startup_link_scope.h"
+#include "system/link_scope_changes.h"
 
 #include "startup/command_line.h"
+#include "startup/exit_codes.h"
+#include "startup/notices.h"
 #include "system/user_folders.h"
 
 namespace zev {
@@ -13,17 +15,31 @@ void SwitchLinks(Setup& setup, LinkScopeDirection direction) {
 }
 
 void ApplyLinkScopeSwitches(Setup& setup) {
+    Settings& s = setup.settings;
     if (setup.system.UsedInstallMode == 3) {
         SwitchLinks(setup, LinkScopeDirection::ToAllUsers);
-        setup.settings.SHOWLINKCHANGEOPTION = false;
+        s.SHOWLINKCHANGEOPTION = false;
         return;
     }
-    if (!setup.system.IsAdmin && !setup.settings.BYPASSADMINCHECK)
+    if (!setup.system.IsAdmin && !s.BYPASSADMINCHECK)
         return;
     const std::wstring& commandLine = setup.run.CommandLine;
     if (HasSwitch(commandLine, L"/CURRENTUSER"))
         SwitchLinks(setup, LinkScopeDirection::ToCurrentUser);
     if (HasSwitch(commandLine, L"/ALLUSERS"))
+        SwitchLinks(setup, LinkScopeDirection::ToAllUsers);
+    if (!s.SHOWLINKCHANGEOPTION)
+        return;
+    const LinkScopeCheck check = DetermineLinkScope(s.Links);
+    if (!check.error.empty())
+        Refuse(setup, kExitDefinitionError, check.error);
+    setup.choices.LinkScope = check.scope;
+}
+
+void ApplyChosenLinkScope(Setup& setup) {
+    if (setup.choices.LinkScopeSwitch == 1)
+        SwitchLinks(setup, LinkScopeDirection::ToCurrentUser);
+    else if (setup.choices.LinkScopeSwitch == 2)
         SwitchLinks(setup, LinkScopeDirection::ToAllUsers);
 }
 
