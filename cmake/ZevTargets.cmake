@@ -4,6 +4,9 @@ function(zev_project_target target)
     if(WIN32)
         # Small programs: unused functions and data are dropped at link time.
         target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
+        # GCC 12 reports false out-of-bounds copies and reads inside the mingw headers' inline wmemcpy for every
+        # string made from a literal; the native builds keep the warning.
+        target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overread)
         target_compile_definitions(${target} PRIVATE UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX
             _WIN32_WINNT=0x0601 WINVER=0x0601 _WIN32_IE=0x0800)
     endif()
@@ -22,4 +25,10 @@ function(zev_windows_program target kind)
     else()
         target_link_options(${target} PRIVATE -mconsole)
     endif()
+endfunction()
+
+# Headers nearly every file of a Windows target includes, compiled once per target.
+function(zev_precompiled_headers target)
+    target_precompile_headers(${target} PRIVATE <windows.h> <string> <string_view> <vector> <optional> <memory>
+        <functional> <algorithm>)
 endfunction()

@@ -120,7 +120,7 @@ bool DeleteRegistryValue(HKEY root, std::wstring_view path, std::wstring_view na
 bool DeleteRegistryTree(HKEY root, std::wstring_view path, RegistryView view) {
     const std::wstring full(path);
     const std::size_t slash = full.find_last_of(L'\\');
-    const std::wstring parentPath = slash == std::wstring::npos ? L"" : full.substr(0, slash);
+    const std::wstring parentPath = slash == std::wstring::npos ? std::wstring() : full.substr(0, slash);
     const std::wstring leaf = slash == std::wstring::npos ? full : full.substr(slash + 1);
     const UniqueHKey parent = OpenRegistryKey(root, parentPath, view, KEY_READ | KEY_WRITE);
     if (!parent)
