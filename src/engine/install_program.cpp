@@ -294,7 +294,7 @@ void Sequence::Run() {
     Step(setup_, L" - END Program Installation");
     BlankLine(setup_);
     WriteLogLine(setup_, L"**PROGRAM INSTALLATION COMPLETE!**");
-    if (s_.FORCESHELLUPDATE)
+    if (s_.FORCESHELLUPDATE || install.AssociationsChanged)
         SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
     ProgressStep(setup_);
     install.InstallInProgress = false;

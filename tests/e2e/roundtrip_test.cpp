@@ -1,0 +1,224 @@
+// Install, then uninstall through the registered uninstall command: the machine is as it was before.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "core/text.h"
+#include "harness/environment.h"
+#include "harness/install_checks.h"
+#include "harness/machine.h"
+#include "harness/machine_snapshot.h"
+#include "harness/package.h"
+#include "harness/ui_driver.h"
+#include "platform/components.h"
+#include "platform/file_system.h"
+#include "platform/registry.h"
+
+namespace zev::test {
+namespace {
+
+constexpr wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+struct RoundTrip {
+    std::wstring name;
+    std::wstring root;       // everything the test puts on disk lies below it
+    std::wstring folder;     // the program folder
+    std::wstring outside;    // a folder with a file the install overwrites
+    std::wstring existing;   // an existing folder the install adds a subfolder to
+    std::wstring userKey;    // HKCU key with values of every kind the install changes
+    std::wstring machineKey; // HKLM key the install creates deep below
+    std::wstring doomedKey;  // HKLM key with values that the install deletes
+};
+
+RoundTrip MakeRoundTrip(const std::wstring& name) {
+    RoundTrip t;
+    t.name = name;
+    t.root = L"C:\\zev-e2e\\" + name;
+    t.folder = JoinPath(t.root, L"Program\\Folder");
+    t.outside = JoinPath(t.root, L"Outside");
+    t.existing = JoinPath(t.root, L"Existing");
+    t.userKey = L"Software\\ZEVTrip\\" + name;
+    t.machineKey = L"Software\\ZEVTrip\\" + name;
+    t.doomedKey = L"Software\\ZEVTripDoomed\\" + name;
+    RemoveTree(t.root);
+    MakeFolders(t.outside);
+    MakeFolders(t.existing);
+    platform::WriteFileBytes(JoinPath(t.outside, L"shared.txt"), "the user's own version");
+    platform::WriteFileBytes(JoinPath(t.existing, L"kept.txt"), "already here");
+    const RegistryView v = RegistryView::View64;
+    platform::DeleteRegistryTree(HKEY_CURRENT_USER, t.userKey, v);
+    platform::WriteRegistryString(HKEY_CURRENT_USER, t.userKey, L"Text", v, L"old text");
+    platform::WriteRegistryValue(HKEY_CURRENT_USER, t.userKey, L"Blob", v, {REG_BINARY, {1, 2, 0xFE, 0xFF}});
+    platform::WriteRegistryValue(HKEY_CURRENT_USER, t.userKey, L"Multi", v,
+                                 {REG_MULTI_SZ, {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0}});
+    platform::WriteRegistryValue(HKEY_CURRENT_USER, t.userKey, L"Big", v, {REG_QWORD, {1, 2, 3, 4, 5, 6, 7, 8}});
+    platform::WriteRegistryDword(HKEY_CURRENT_USER, t.userKey, L"Count", v, 7);
+    for (const RegistryView view : {RegistryView::View32, RegistryView::View64}) {
+        platform::DeleteRegistryTree(HKEY_LOCAL_MACHINE, t.machineKey, view);
+        platform::DeleteRegistryTree(HKEY_LOCAL_MACHINE, t.doomedKey, view);
+    }
+    platform::WriteRegistryString(HKEY_LOCAL_MACHINE, t.doomedKey, L"Setting", RegistryView::View32, L"keep me");
+    return t;
+}
+
+void WritePackage(const TestPackage& package, const RoundTrip& t) {
+    package.CopySetup();
+    package.WriteFile(L"app.exe", "not really a program");
+    package.WriteFile(L"docs\\guide.txt", "guide");
+    package.WriteFile(L"docs\\deep\\more.txt", "more");
+    package.WriteFile(L"shared.txt", "the program's version");
+    package.WriteFile(L"data.txt", "data");
+    const std::wstring hklm = L"HKEY_LOCAL_MACHINE\\" + t.machineKey;
+    const std::wstring hkcu = L"HKEY_CURRENT_USER\\" + t.userKey;
+    package.WriteDefinition({
+        L"<PROGRAMINFO>", L"NAME:" + t.name, L"VERSION:1.0", L"</PROGRAMINFO>",
+        L"<INSTALL>",
+        L"app.exe<TO><PROGRAMFOLDER>",
+        L"docs\\*.*<RECURSIVE><TO><PROGRAMFOLDER>\\docs",
+        L"data.txt<TO>" + t.existing + L"\\new\\data.txt",
+        L"OVERWRITE:1",
+        L"shared.txt<TO>" + t.outside + L"\\shared.txt",
+        L"</INSTALL>",
+        L"<REGISTRY>",
+        L"CREATEKEY:" + hklm + L"\\Deep\\Er\\Est",
+        L"SETKEYVALUE:" + hklm + L"\\Deep\\Er\\Est<VALUE>Text<TO>hello",
+        L"SETKEYVALUE:" + hklm + L"\\Deep\\Er\\Est<VALUE>Number<TO>&H2A<TYPE>DWORD",
+        L"SETKEYVALUE:" + hklm + L"\\Deep\\Er\\Est<VALUE>Expand<TO>%ProgramFiles%\\x",
+        L"CREATEKEY:[64BIT]" + hklm + L"\\Native",
+        L"SETKEYVALUE:" + hkcu + L"<VALUE>Text<TO>new text",
+        L"SETKEYVALUE:" + hkcu + L"<VALUE>Count<TO>8<TYPE>DWORD",
+        L"SETKEYVALUE:" + hkcu + L"<VALUE>Added<TO>added",
+        L"DELETEVALUE:" + hkcu + L"<VALUE>Blob",
+        L"DELETEVALUE:" + hkcu + L"<VALUE>Multi",
+        L"DELETEVALUE:" + hkcu + L"<VALUE>Big",
+        L"DELETEKEY:HKEY_LOCAL_MACHINE\\" + t.doomedKey,
+        L"</REGISTRY>",
+        L"<LINKS>",
+        L"<PROGRAMFOLDER>\\app.exe <LOCATION>DESKTOPUSER <NAME>" + t.name + L" Desk",
+        L"<PROGRAMFOLDER>\\app.exe <LOCATION>PROGRAMSALL\\" + t.name + L" <NAME>" + t.name + L" Menu",
+        L"</LINKS>",
+    });
+}
+
+std::vector<std::wstring> Folders(const RoundTrip& t) {
+    std::vector<std::wstring> folders = ShortcutFolders();
+    folders.push_back(t.root);
+    return folders;
+}
+
+// The registered uninstall command, split into program and arguments.
+std::pair<std::wstring, std::wstring> UninstallCommand(const std::wstring& name, const wchar_t* value) {
+    const auto command = platform::ReadRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey + name + L" 1.0", value,
+                                                      RegistryView::View32);
+    if (!command || command->empty() || command->front() != L'"')
+        return {};
+    const std::size_t close = command->find(L'"', 1);
+    return {command->substr(1, close - 1), Trim(command->substr(close + 1))};
+}
+
+bool WaitUntilGone(const std::wstring& path) {
+    for (int i = 0; i < 300 && platform::FileExists(path); ++i)
+        Sleep(100);
+    return !platform::FileExists(path);
+}
+
+void ExpectInstalled(const RoundTrip& t) {
+    EXPECT_EQ(FileBytes(JoinPath(t.folder, L"docs\\deep\\more.txt")), "more");
+    EXPECT_EQ(FileBytes(JoinPath(t.outside, L"shared.txt")), "the program's version");
+    EXPECT_EQ(platform::ReadRegistryString(HKEY_CURRENT_USER, t.userKey, L"Text", RegistryView::View64), L"new text");
+    EXPECT_FALSE(platform::ReadRegistryValue(HKEY_CURRENT_USER, t.userKey, L"Blob", RegistryView::View64));
+    EXPECT_FALSE(platform::RegistryKeyExists(HKEY_LOCAL_MACHINE, t.doomedKey, RegistryView::View32));
+}
+
+TEST(RoundTrip, QuietUninstallPutsTheMachineBack) {
+    const RoundTrip t = MakeRoundTrip(L"ZEV Round Trip");
+    TestPackage package(L"roundtrip-quiet");
+    WritePackage(package, t);
+    const MachineSnapshot before = TakeSnapshot(Folders(t), SoftwareKeys());
+
+    const RunResult install = package.Run(L"/SILENT /D=\"" + t.folder + L"\"");
+    ASSERT_TRUE(install.finished);
+    ASSERT_EQ(install.exitCode, 0u) << ReturnErrorText().value_or(L"").size();
+    ExpectInstalled(t);
+
+    const auto [program, arguments] = UninstallCommand(t.name, L"QuietUninstallString");
+    ASSERT_FALSE(program.empty());
+    const RunResult uninstall = RunProgram(program, arguments, L"C:\\");
+    ASSERT_TRUE(uninstall.finished);
+    EXPECT_EQ(uninstall.exitCode, 0u);
+    EXPECT_TRUE(WaitUntilGone(JoinPath(t.root, L"Program")));
+
+    const std::vector<std::wstring> differences = Differences(before, TakeSnapshot(Folders(t), SoftwareKeys()));
+    for (const std::wstring& difference : differences)
+        ADD_FAILURE() << std::string(difference.begin(), difference.end());
+    EXPECT_EQ(FileBytes(JoinPath(t.outside, L"shared.txt")), "the user's own version");
+}
+
+TEST(RoundTrip, InteractiveUninstallPutsTheMachineBack) {
+    const RoundTrip t = MakeRoundTrip(L"ZEV Round Ask");
+    TestPackage package(L"roundtrip-ask");
+    WritePackage(package, t);
+    const MachineSnapshot before = TakeSnapshot(Folders(t), SoftwareKeys());
+    const RunResult install = package.Run(L"/SILENT /D=\"" + t.folder + L"\"");
+    ASSERT_TRUE(install.finished);
+    ASSERT_EQ(install.exitCode, 0u);
+
+    const auto [program, arguments] = UninstallCommand(t.name, L"UninstallString");
+    ASSERT_FALSE(program.empty());
+    RunningProgram uninstaller(program, arguments, L"C:\\");
+    HWND question = WaitForWindow(uninstaller.ProcessId(), L"Uninstall");
+    ASSERT_NE(question, nullptr);
+    Screenshot(question, L"roundtrip-question");
+    ASSERT_TRUE(PressButton(question, L"&Yes"));
+    HWND result = nullptr;
+    for (int i = 0; i < 100 && !result; ++i) {
+        HWND candidate = WaitForWindow(uninstaller.ProcessId(), L"Uninstall", 200);
+        if (candidate && StaticTexts(candidate).find(L"successfully removed") != std::wstring::npos)
+            result = candidate;
+    }
+    ASSERT_NE(result, nullptr);
+    Screenshot(result, L"roundtrip-result");
+    ASSERT_TRUE(PressButton(result, L"OK"));
+    ASSERT_TRUE(uninstaller.Wait(30000));
+    EXPECT_EQ(uninstaller.ExitCode(), 0u);
+    EXPECT_TRUE(WaitUntilGone(JoinPath(t.root, L"Program")));
+
+    for (const std::wstring& difference : Differences(before, TakeSnapshot(Folders(t), SoftwareKeys())))
+        ADD_FAILURE() << std::string(difference.begin(), difference.end());
+}
+
+// A component two programs install stays until the second of them is removed.
+TEST(RoundTrip, SharedComponentStaysUntilTheLastUninstall) {
+    const std::wstring shared = L"C:\\Program Files (x86)\\Common Files\\ZEVSharedTrip\\zvtrip.dll";
+    RemoveTree(L"C:\\Program Files (x86)\\Common Files\\ZEVSharedTrip");
+    platform::DeleteRegistryValue(HKEY_LOCAL_MACHINE, platform::kSharedDllsKey, shared, RegistryView::View32);
+    std::vector<std::wstring> names;
+    for (const std::wstring name : {L"ZEV Shared One", L"ZEV Shared Two"}) {
+        TestPackage package(L"roundtrip-" + ToLower(name.substr(11)));
+        package.CopySetup();
+        ASSERT_TRUE(CopyFileW(JoinPath(FixtureFolder(), L"comp_1_0.dll").c_str(), package.Path(L"zvtrip.dll").c_str(),
+                              FALSE));
+        package.WriteDefinition({L"<PROGRAMINFO>", L"NAME:" + name, L"VERSION:1.0", L"</PROGRAMINFO>", L"<INSTALL>",
+                                 L"zvtrip.dll<TO><&H2B>\\ZEVSharedTrip\\zvtrip.dll", L"</INSTALL>"});
+        const std::wstring folder = L"C:\\zev-e2e\\" + name;
+        RemoveTree(folder);
+        const RunResult install = package.Run(L"/SILENT /D=\"" + folder + L"\"");
+        ASSERT_TRUE(install.finished);
+        ASSERT_EQ(install.exitCode, 0u);
+        names.push_back(name);
+    }
+    EXPECT_EQ(platform::ReadRegistryDword(HKEY_LOCAL_MACHINE, platform::kSharedDllsKey, shared, RegistryView::View32), 2u);
+
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto [program, arguments] = UninstallCommand(names[i], L"QuietUninstallString");
+        ASSERT_FALSE(program.empty());
+        const RunResult uninstall = RunProgram(program, arguments, L"C:\\");
+        ASSERT_TRUE(uninstall.finished);
+        EXPECT_EQ(uninstall.exitCode, 0u);
+        EXPECT_EQ(platform::FileExists(shared), i == 0) << "after uninstall " << i + 1;
+    }
+    EXPECT_FALSE(platform::ReadRegistryDword(HKEY_LOCAL_MACHINE, platform::kSharedDllsKey, shared, RegistryView::View32));
+}
+
+} // namespace
+} // namespace zev::test
