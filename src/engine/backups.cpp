@@ -45,12 +45,10 @@ std::wstring RunFolder(const Setup& setup, const BackupKind& kind) {
 }
 
 bool CopyVerified(Setup& setup, const std::wstring& source, const std::wstring& target) {
-    if (!CopyFileRaw(setup, source, target, false))
+    const CopyOutcome copy = CopyFileRaw(setup, source, target, false);
+    if (!copy.Complete())
         return false;
-    const auto size = FileSize(source);
-    if (!size || FileSize(target) != size)
-        return false;
-    return *size > kCompareContentUpTo || SameContent(source, target);
+    return *copy.sourceSize > kCompareContentUpTo || SameContent(source, target);
 }
 
 void ChooseRunFolder(Setup& setup, const BackupKind& kind) {

@@ -68,7 +68,10 @@ private:
     void Register(const std::wstring& path);
     bool Unregister(const std::wstring& path);
     void CountReference(const std::wstring& target, bool existed);
-    void CheckCopy(const InstallEntry& entry, const std::wstring& source, const std::wstring& target);
+    void CheckCopy(const InstallEntry& entry, const CopyOutcome& copy);
+    // Makes the target folder when it is missing; the last folder known to exist is not asked again.
+    bool EnsureFolder(const InstallEntry& entry, const std::wstring& folder, const std::wstring& sourceFolder,
+                      bool announce);
     void ReplaceOriginal(const InstallEntry& entry, const std::wstring& target, bool systemBackup);
     void RestoreBaseRedirection(bool afterLoop);
     bool ExistingFilesTest();
@@ -95,6 +98,7 @@ private:
     bool is64_ = false;
     bool register_ = false;
     bool stop_ = false;
+    std::wstring knownFolder_;
 };
 
 void FilePhase::Failed(const InstallEntry& entry, long number, const std::wstring& description) {
@@ -137,13 +141,34 @@ void FilePhase::CountReference(const std::wstring& target, bool existed) {
     }
 }
 
-void FilePhase::CheckCopy(const InstallEntry& entry, const std::wstring& source, const std::wstring& target) {
-    const bool ok = platform::FileExists(target) && CompareFileSizes(source, target) == 1;
-    if (ok)
+void FilePhase::CheckCopy(const InstallEntry& entry, const CopyOutcome& copy) {
+    if (copy.Complete())
         Step(setup_, L" - File copied successfully");
     else
         Step(setup_, entry.errorMode == 0 ? L" - WARNING: Seemingly unsuccessful file copy - error mode is 0"
                                           : L" - WARNING: Possibly unsuccessful file copy");
+}
+
+bool FilePhase::EnsureFolder(const InstallEntry& entry, const std::wstring& folder, const std::wstring& sourceFolder,
+                             bool announce) {
+    if (folder.empty() || EqualsNoCase(folder, knownFolder_) || platform::FolderExists(folder)) {
+        knownFolder_ = folder;
+        return true;
+    }
+    if (announce)
+        Step(setup_, L" - The target folder does not exist");
+    Step(setup_, L" - Creating target folder: " + folder);
+    try {
+        std::optional<std::uint32_t> attributes;
+        if (!setup_.run.CdFlag)
+            attributes = platform::FileAttributes(sourceFolder);
+        CreateFolderPath(setup_, folder, true, attributes);
+    } catch (const SetupError& error) {
+        Failed(entry, 255, error.description());
+        return false;
+    }
+    knownFolder_ = folder;
+    return true;
 }
 
 void FilePhase::RestoreBaseRedirection(bool afterLoop) {
@@ -327,19 +352,8 @@ void FilePhase::OtherEntry(int number, const InstallEntry& entry, const std::wst
         is64_ = true;
     const SplitPath targetParts = Split(target);
     const SplitPath sourceParts = Split(source);
-    if (!targetParts.folder.empty() && !platform::FolderExists(targetParts.folder)) {
-        Step(setup_, L" - The target folder does not exist");
-        Step(setup_, L" - Creating target folder: " + targetParts.folder);
-        try {
-            std::optional<std::uint32_t> attributes;
-            if (!setup_.run.CdFlag)
-                attributes = platform::FileAttributes(sourceParts.folder);
-            CreateFolderPath(setup_, targetParts.folder, true, attributes);
-        } catch (const SetupError& error) {
-            Failed(entry, 255, error.description());
-            throw EntrySkipped{};
-        }
-    }
+    if (!EnsureFolder(entry, targetParts.folder, sourceParts.folder, true))
+        throw EntrySkipped{};
     if (sourceParts.name.find(L"*.") != std::wstring::npos) {
         Wildcard(entry, source, target);
         return;
@@ -365,12 +379,13 @@ void FilePhase::OtherEntry(int number, const InstallEntry& entry, const std::wst
 void FilePhase::NewComponent(const InstallEntry& entry, const std::wstring& source, const std::wstring& target,
                              bool wildcard) {
     Step(setup_, wildcard ? L" - Copy file: " + source + L"<TO>" + target + L" (DLL/OCX file)" : L" - Copying file");
-    if (!CopyFileRaw(setup_, source, target, true)) {
+    const CopyOutcome copy = CopyFileRaw(setup_, source, target, true);
+    if (!copy) {
         Failed(entry, 53, L"The file " + source + L" could not be copied to " + target);
         return;
     }
     if (!wildcard)
-        CheckCopy(entry, source, target);
+        CheckCopy(entry, copy);
     const bool inProgramFolder = InProgramFolder(target, f_.ProgramFolder);
     register_ = ShouldRegisterComponent(s_.REGISTRATIONMODE, entry.registrationMode, inProgramFolder);
     if (!inProgramFolder)
@@ -432,12 +447,13 @@ void FilePhase::SingleFile(const InstallEntry& entry, const std::wstring& source
         ReplaceOriginal(entry, target, false);
     }
     Step(setup_, L" - Copying file");
-    if (!CopyFileRaw(setup_, source, target, true)) {
+    const CopyOutcome copy = CopyFileRaw(setup_, source, target, true);
+    if (!copy) {
         Failed(entry, 53, L"The file " + source + L" could not be copied to " + target);
         return;
     }
     setup_.install.InstalledFiles.push_back(target);
-    CheckCopy(entry, source, target);
+    CheckCopy(entry, copy);
     if (patch && oldAttributes) {
         Step(setup_, L" - Since this is a patch install, we're going to set the file attributes to match the "
                      L"overwritten file");
@@ -481,18 +497,8 @@ void FilePhase::Wildcard(const InstallEntry& entry, const std::wstring& source, 
     for (const std::wstring& folder : folders) {
         const std::wstring relative = folder.substr(std::min(folder.size(), sourceParts.folder.size()));
         const std::wstring targetFolder = targetRoot + relative;
-        if (!platform::FolderExists(targetFolder)) {
-            Step(setup_, L" - Creating target folder: " + targetFolder);
-            try {
-                std::optional<std::uint32_t> attributes;
-                if (!setup_.run.CdFlag)
-                    attributes = platform::FileAttributes(folder);
-                CreateFolderPath(setup_, targetFolder, true, attributes);
-            } catch (const SetupError& error) {
-                Failed(entry, 255, error.description());
-                continue;
-            }
-        }
+        if (!EnsureFolder(entry, targetFolder, folder, false))
+            continue;
         for (const std::wstring& name : FilesMatching(folder, pattern)) {
             try {
                 WildcardFile(entry, JoinPath(folder, name), JoinPath(targetFolder, name), targetRoot);

@@ -139,18 +139,28 @@ std::optional<std::uint64_t> FileSize(const std::wstring& path) {
     return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-bool CopyFileRaw(Setup& setup, const std::wstring& source, const std::wstring& target, bool countSize) {
-    bool copied = false;
+CopyOutcome CopyFileRaw(Setup& setup, const std::wstring& source, const std::wstring& target, bool countSize) {
+    CopyOutcome outcome;
+    outcome.sourceSize = FileSize(source);
     if (!setup.run.CdFlag)
-        copied = CopyFileW(platform::LongPath(source).c_str(), platform::LongPath(target).c_str(), FALSE) != FALSE;
-    if (!copied)
-        copied = ByteCopy(source, target);
+        outcome.copied =
+            CopyFileW(platform::LongPath(source).c_str(), platform::LongPath(target).c_str(), FALSE) != FALSE;
+    if (!outcome.copied)
+        outcome.copied = ByteCopy(source, target);
+    if (outcome.copied)
+        outcome.targetSize = FileSize(target);
+    KeepWindowsAlive(setup);
+    if (outcome.targetSize && countSize)
+        setup.install.InstalledKilobytes += *outcome.targetSize / 1024;
+    return outcome;
+}
+
+void KeepWindowsAlive(Setup& setup) {
+    const unsigned long long now = GetTickCount64();
+    if (now - setup.install.LastMessagePump < 30)
+        return;
+    setup.install.LastMessagePump = now;
     ui::PumpMessages();
-    if (copied && countSize) {
-        if (const auto size = FileSize(target))
-            setup.install.InstalledKilobytes += *size / 1024;
-    }
-    return copied;
 }
 
 bool SameContent(const std::wstring& first, const std::wstring& second) {

@@ -29,10 +29,23 @@ std::vector<std::wstring> FindFiles(const std::wstring& folder, const std::wstri
 // rules, in alphabetical order.
 std::vector<std::wstring> FilesMatching(const std::wstring& folder, const std::wstring& pattern);
 
+// What a copy did: whether the target was written, and both sizes as read around the copy.
+struct CopyOutcome {
+    bool copied = false;
+    std::optional<std::uint64_t> sourceSize;
+    std::optional<std::uint64_t> targetSize;
+    explicit operator bool() const { return copied; }
+    // The copy arrived whole: the target exists with the source's size.
+    bool Complete() const { return copied && targetSize && targetSize == sourceSize; }
+};
+
 // Copies a file, replacing the target; a plain byte copy when the system's copy fails (or always from a
-// medium marked by "cdflag.dat"). False when the target could not be written. With `countSize` the
-// target's size is added to the installed total.
-bool CopyFileRaw(Setup& setup, const std::wstring& source, const std::wstring& target, bool countSize);
+// medium marked by "cdflag.dat"). With `countSize` the target's size is added to the installed total.
+CopyOutcome CopyFileRaw(Setup& setup, const std::wstring& source, const std::wstring& target, bool countSize);
+
+// Lets window messages run, at most every few tens of milliseconds: often enough for the windows,
+// rarely enough not to slow a copy of many small files.
+void KeepWindowsAlive(Setup& setup);
 
 std::optional<std::uint64_t> FileSize(const std::wstring& path);
 

@@ -39,6 +39,7 @@ struct InstallState {
     std::int64_t RestorePointSequence = 0;
 
     int ProgressSteps = 0;
+    unsigned long long LastMessagePump = 0; // tick count of the last time windows were let run
     unsigned long LastExitCode = 0;
     bool RestartRequired = false;
     std::wstring UninstallerTempCopy;

@@ -2,7 +2,9 @@
 
 #include <windows.h>
 
+#include "log/install_log.h"
 #include "platform/components.h"
+#include "startup/error_number.h"
 #include "platform/handles.h"
 #include "platform/process.h"
 #include "ui/window_support.h"
@@ -11,6 +13,12 @@ namespace zev {
 
 bool RunProgramAndWait(Setup& setup, const std::wstring& program, const std::wstring& arguments, int showCommand,
                        unsigned long* exitCode) {
+    // What the log holds reaches the disk before another program may take a long time or fail.
+    try {
+        FlushInstallLog(setup);
+    } catch (const SetupError&) {
+        // The next line written reports the failure again, at its own step.
+    }
     unsigned long code = 0;
     if (!platform::RunAndWaitPumping(program, arguments, showCommand, &code))
         return false;

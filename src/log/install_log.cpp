@@ -35,15 +35,31 @@ platform::UniqueFile CreateLogFile(const std::wstring& path) {
 
 } // namespace
 
-std::wstring LogTimestamp() {
-    SYSTEMTIME now;
-    GetLocalTime(&now);
+namespace {
+
+constexpr std::size_t kLogBufferSize = 64 * 1024;
+
+std::wstring FormatTimestamp(const SYSTEMTIME& now) {
     wchar_t date[128] = {};
     wchar_t time[128] = {};
     GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &now, nullptr, date, 128);
     GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &now, nullptr, time, 128);
     const bool midnight = now.wHour == 0 && now.wMinute == 0 && now.wSecond == 0;
     return JoinLogTimestamp(date, time, midnight);
+}
+
+unsigned long long SecondOf(const SYSTEMTIME& time) {
+    FILETIME file;
+    SystemTimeToFileTime(&time, &file);
+    return ((static_cast<unsigned long long>(file.dwHighDateTime) << 32) | file.dwLowDateTime) / 10000000ull;
+}
+
+} // namespace
+
+std::wstring LogTimestamp() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return FormatTimestamp(now);
 }
 
 void OpenInstallLog(Setup& setup) {
@@ -74,19 +90,39 @@ void OpenInstallLog(Setup& setup) {
     Refuse(setup, kExitLogNotCreated, kLogNotCreated, L"The Installation Log file cannot be created.");
 }
 
+void FlushInstallLog(Setup& setup) {
+    InstallLog& log = setup.log;
+    if (!log.file || log.pending.empty())
+        return;
+    DWORD written = 0;
+    const bool ok = WriteFile(log.file.get(), log.pending.data(), static_cast<DWORD>(log.pending.size()), &written,
+                              nullptr) &&
+                    written == log.pending.size();
+    log.pending.clear();
+    if (!ok)
+        platform::ThrowLastError(L"The installation log could not be written");
+}
+
 void WriteLogLine(Setup& setup, const std::wstring& text) {
     InstallLog& log = setup.log;
     if (!log.file)
         throw SetupError(52, L"The installation log is not open");
-    const std::string bytes = WideToAnsi(text + L"\r\n");
-    DWORD written = 0;
-    if (!WriteFile(log.file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-        written != bytes.size())
-        platform::ThrowLastError(L"The installation log could not be written");
+    log.pending += WideToAnsi(text + L"\r\n");
+    if (log.pending.size() >= kLogBufferSize)
+        FlushInstallLog(setup);
 }
 
 void WriteStepLine(Setup& setup, const std::wstring& text) {
-    WriteLogLine(setup, LogTimestamp() + text);
+    // Formatting the date and time costs more than the line: once a second is enough.
+    InstallLog& log = setup.log;
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    const unsigned long long second = SecondOf(now);
+    if (second != log.stampSecond) {
+        log.stampText = FormatTimestamp(now);
+        log.stampSecond = second;
+    }
+    WriteLogLine(setup, log.stampText + text);
 }
 
 void WriteCriticalErrorBlock(Setup& setup, long number, const std::wstring& description) {
@@ -106,6 +142,11 @@ void WriteCriticalErrorBlock(Setup& setup, long number, const std::wstring& desc
 void CloseInstallLog(Setup& setup) {
     InstallLog& log = setup.log;
     if (log.file) {
+        try {
+            FlushInstallLog(setup);
+        } catch (const SetupError&) {
+            // Closing goes on: what could not be written is lost either way.
+        }
         log.file.reset();
         if (!setup.folders.ProgramFolder.empty() &&
             log.InstallLogPath == JoinPath(setup.folders.ProgramFolder, log.InstallLogFileName))
@@ -123,6 +164,7 @@ void CloseInstallLog(Setup& setup) {
 
 void DiscardInstallLog(Setup& setup) {
     InstallLog& log = setup.log;
+    log.pending.clear();
     log.file.reset();
     if (log.InstallLogPath.empty())
         return;

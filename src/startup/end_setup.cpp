@@ -4,6 +4,8 @@
 
 #include "core/codepage.h"
 #include "core/text.h"
+#include "log/install_log.h"
+#include "startup/error_number.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/shell_folders.h"
@@ -37,6 +39,16 @@ void EndSetup(Setup& setup) {
         platform::DeleteFilePath(JoinPath(temp, L"S-" + setup.settings.UninstallerName));
     if (!Trim(setup.folders.LoggedOnUserTempFolder).empty())
         platform::DeleteFilePath(JoinPath(setup.folders.LoggedOnUserTempFolder, L"ZEV-SetACL.exe"));
+
+    // An open log keeps what it holds.
+    if (setup.log.file) {
+        try {
+            FlushInstallLog(setup);
+        } catch (const SetupError&) {
+            // Nothing more can be done for it at the end.
+        }
+        setup.log.file.reset();
+    }
 
     if ((HasSwitch(setup.run.CommandLine, L"/SHOWLOG") || setup.run.ShowLogAtEnd) &&
         !setup.log.InstallLogPath.empty()) {
