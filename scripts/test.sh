@@ -22,10 +22,12 @@ fi
 echo "== Windows x86 build (the release build; it cannot run here)"
 cmake --preset win-x86 >/dev/null
 cmake --build --preset win-x86 -j "$jobs"
+./scripts/check-binaries.sh build/win-x86/bin i386
 
 echo "== Windows x64 build and the end-to-end tests under Wine"
 cmake --preset win-x64 >/dev/null
 cmake --build --preset win-x64 -j "$jobs"
+./scripts/check-binaries.sh build/win-x64/bin x86-64
 rm -rf build/artifacts
 status=0
 ctest --preset win-x64 || status=$?
