@@ -79,3 +79,36 @@ TEST(Startup, DefinitionPathOnTheCommandLineSetsSourceAndCurrentFolder) {
 
 } // namespace
 } // namespace zev::test
+
+namespace zev::test {
+namespace {
+
+// The welcome splash fades in, then the classic window takes over.
+TEST(StartupSplash, WelcomeThenTheWindow) {
+    TestPackage package(L"startup-splash");
+    package.CopySetup();
+    package.WriteFile(L"a.txt", "a");
+    package.WriteDefinition({L"<PROGRAMINFO>", L"NAME:Splash Test", L"VERSION:1.0", L"</PROGRAMINFO>", L"<GUI>",
+                             L"GUITYPE:CLASSIC", L"SHOWWELCOME:1", L"WELCOMEVERSION:1", L"</GUI>", L"<INSTALL>",
+                             L"a.txt<TO><PROGRAMFOLDER>", L"</INSTALL>"});
+    RunningProgram setup(package.SetupPath(), L"", package.Folder());
+    ASSERT_TRUE(setup.Started());
+
+    HWND splash = WaitForWindow(setup.ProcessId(), L"");
+    ASSERT_NE(splash, nullptr);
+    wchar_t className[64] = {};
+    GetClassNameW(splash, className, 64);
+    EXPECT_STREQ(className, L"ZEVFadeWelcome");
+    Sleep(600);
+    Screenshot(splash, L"startup-splash");
+
+    HWND window = WaitForWindow(setup.ProcessId(), L"Splash Test 1.0 Setup Program");
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(IsWindowVisible(splash) && IsWindow(splash)) << "the splash stays after the window came";
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(setup.Wait(20000));
+    EXPECT_EQ(setup.ExitCode(), 22u);
+}
+
+} // namespace
+} // namespace zev::test
