@@ -38,18 +38,6 @@ bool VisibleFileExists(const std::wstring& path) {
            !(data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY));
 }
 
-void PumpPendingMessages() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(message.wParam));
-            return;
-        }
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
 } // namespace
 
 bool CallRegistrationEntry(const std::wstring& path, bool unregister) {
@@ -111,7 +99,7 @@ bool RunAndWaitPumping(const std::wstring& program, const std::wstring& argument
             break;
         if (result != WAIT_OBJECT_0 + 1)
             return false;
-        PumpPendingMessages();
+        PumpWindowMessages();
     }
     DWORD code = 0;
     GetExitCodeProcess(process.get(), &code);

@@ -33,6 +33,9 @@ std::wstring SystemErrorText(unsigned long code);
 
 namespace zev::platform {
 
+// Lets the window messages waiting for this thread run (a quit request is handed on to the outer loop).
+void PumpWindowMessages();
+
 // Restarts the computer (the shutdown right is taken first); false when the system refused.
 bool RestartComputer();
 

@@ -23,8 +23,10 @@ bool ShowClassicWindow(Setup& setup) {
     return ui::ShowInstallWindow(setup);
 }
 
-bool ShowWizardWindow(Setup& /*setup*/) {
-    return false;
+bool ShowWizardWindow(Setup& setup) {
+    // The wizard pages are not built yet; the classic window installs the same package, which is better
+    // than a run that shows nothing and reports success.
+    return ShowClassicWindow(setup);
 }
 
 bool ShowPatchWindow(Setup& setup) {

@@ -1,5 +1,7 @@
 #include "ui/window_support.h"
 
+#include "platform/process.h"
+
 #include <cmath>
 
 namespace zev::ui {
@@ -70,15 +72,7 @@ std::wstring WindowText(HWND window) {
 }
 
 void PumpMessages() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(message.wParam));
-            return;
-        }
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    platform::PumpWindowMessages();
 }
 
 void RunModal(HWND window, HWND owner, const bool& done) {

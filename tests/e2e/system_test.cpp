@@ -15,7 +15,6 @@
 #include "harness/install_checks.h"
 #include "harness/machine.h"
 #include "harness/package.h"
-#include "harness/registry_undo_runner.h"
 #include "harness/shell_link_reader.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
@@ -382,8 +381,12 @@ TEST(RegistryPhase, StatementsChangeTheRegistryAndRecordTheirUndo) {
     ASSERT_TRUE(records);
     EXPECT_EQ(records->registry, expectedUndo);
 
-    // Carried out from the last to the first, they put back everything, each value in its own type.
-    EXPECT_EQ(ApplyUndoStatements(records->registry), Lines{});
+    // The uninstaller carries them out from the last to the first: everything comes back, each value in
+    // its own type.
+    const RunResult uninstall = RunProgram(JoinPath(folder, L"Uninstall-ZEVRegTest.exe"),
+                                           L"\"" + JoinPath(folder, L"ZEVun.dat") + L"\" /AUTO", L"C:\\");
+    ASSERT_TRUE(uninstall.finished);
+    EXPECT_EQ(uninstall.exitCode, 0u);
     EXPECT_EQ(AllValues(HKEY_CURRENT_USER, kUserKey, v32), userBefore);
     EXPECT_EQ(Describe(Value(HKEY_CURRENT_USER, kUserKey, L"Blob", v32)), Describe(kBlob));
     EXPECT_EQ(Describe(Value(HKEY_LOCAL_MACHINE, kMachine32Key + L"\\Gone", L"v", v32)),
