@@ -91,6 +91,8 @@ push @definition, map { 'app\\' . win($_) . '<TO><PROGRAMFOLDER>\\' . win($_) } 
 push @definition, '</INSTALL>';
 if ($values > 0) {
     push @definition, '<REGISTRY>';
+    # A value goes into an existing key only: the key is made first.
+    push @definition, sprintf('CREATEKEY:HKEY_LOCAL_MACHINE\\Software\\%s', $name);
     push @definition, map { sprintf('SETKEYVALUE:HKEY_LOCAL_MACHINE\\Software\\%s<VALUE>Value%03d<TO>data %03d',
                                     $name, $_, $_) } 1 .. $values;
     push @definition, '</REGISTRY>';

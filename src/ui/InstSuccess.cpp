@@ -1,8 +1,7 @@
 #include "ui/InstSuccess.h"
 
-#include <wininet.h>
-
 #include "core/text.h"
+#include "platform/handles.h"
 #include "platform/process.h"
 #include "startup/language.h"
 #include "startup/notices.h"
@@ -22,9 +21,16 @@ constexpr int kIdReadme = 1003;
 constexpr int kIdRestartTitle = 1004;
 constexpr int kIdRestartNo = 1005;
 
+// The internet library is loaded only when an address is to be opened: every run would pay for it.
 bool Online() {
+    using ConnectedStateFn = BOOL(WINAPI*)(LPDWORD, DWORD);
+    platform::UniqueModule wininet(LoadLibraryW(L"wininet.dll"));
+    if (!wininet)
+        return false;
+    const auto connected = reinterpret_cast<ConnectedStateFn>(
+        reinterpret_cast<void*>(GetProcAddress(wininet.get(), "InternetGetConnectedState")));
     DWORD flags = 0;
-    return InternetGetConnectedState(&flags, 0) != FALSE;
+    return connected && connected(&flags, 0) != FALSE;
 }
 
 class SuccessWindow : public DialogWindow {
