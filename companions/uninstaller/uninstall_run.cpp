@@ -139,8 +139,13 @@ void Remover::RunPrograms() {
 }
 
 void Remover::DeleteOrSchedule(const std::wstring& path) {
-    platform::SetAttributes(path, FILE_ATTRIBUTE_NORMAL);
-    if (platform::DeleteFilePath(path)) {
+    // Most files go at the first try; a read-only one needs its attributes cleared first.
+    bool deleted = platform::DeleteFilePath(path);
+    if (!deleted && GetLastError() == ERROR_ACCESS_DENIED) {
+        platform::SetAttributes(path, FILE_ATTRIBUTE_NORMAL);
+        deleted = platform::DeleteFilePath(path);
+    }
+    if (deleted) {
         Log(L"Removed file: " + path);
         return;
     }

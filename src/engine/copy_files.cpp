@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "core/text.h"
 #include "engine/backups.h"
@@ -75,6 +76,17 @@ private:
     void ReplaceOriginal(const InstallEntry& entry, const std::wstring& target, bool systemBackup);
     void RestoreBaseRedirection(bool afterLoop);
     bool ExistingFilesTest();
+    // Whether a target is there: a folder this run made holds only what this run put into it, which
+    // spares a look at the disk for every file of a fresh install.
+    bool TargetExists(const std::wstring& target) const;
+    bool FreshFolder(const std::wstring& folder) const;
+    // Copies into the install (counting the size) and remembers what this run wrote.
+    CopyOutcome Copy(const std::wstring& source, const std::wstring& target) {
+        CopyOutcome outcome = CopyFileRaw(setup_, source, target, true);
+        if (outcome)
+            written_.insert(ToUpper(target));
+        return outcome;
+    }
     void EndForExistingFiles();
 
     // An error of the current entry: with error mode above 0 it ends the install, with 0 it is passed
@@ -99,6 +111,7 @@ private:
     bool register_ = false;
     bool stop_ = false;
     std::wstring knownFolder_;
+    std::unordered_set<std::wstring> written_;
 };
 
 void FilePhase::Failed(const InstallEntry& entry, long number, const std::wstring& description) {
@@ -195,10 +208,29 @@ void FilePhase::RestoreBaseRedirection(bool afterLoop) {
     }
 }
 
+bool FilePhase::FreshFolder(const std::wstring& folder) const {
+    if (setup_.install.ProgramPathMade && EqualsNoCase(folder, f_.ProgramFolder))
+        return true;
+    const std::vector<std::wstring>& created = setup_.install.CreatedFolders;
+    const std::wstring upper = ToUpper(folder);
+    const auto at = std::lower_bound(created.begin(), created.end(), upper,
+                                     [](const std::wstring& a, const std::wstring& b) { return ToUpper(a) < b; });
+    return at != created.end() && ToUpper(*at) == upper;
+}
+
+bool FilePhase::TargetExists(const std::wstring& target) const {
+    if (FreshFolder(Split(target).folder))
+        return written_.count(ToUpper(target)) != 0;
+    return platform::FileExists(target);
+}
+
 bool FilePhase::ExistingFilesTest() {
     if (setup_.run.PackageType == L"Patch")
         return false;
     Step(setup_, L" - Check to see if any files to copy already exist in the path the user wants to install to");
+    // A program folder this install has just made is empty.
+    if (setup_.install.ProgramPathMade)
+        return false;
     const auto& entries = s_.InstallEntries;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const InstallEntry& entry = entries[i];
@@ -324,14 +356,14 @@ void FilePhase::SystemFile(InstallEntry& entry, std::wstring target) {
             is64_ = true;
         }
     }
-    if (platform::FileExists(target)) {
+    if (TargetExists(target)) {
         Step(setup_, L" - The system file already exists");
         VersionedReplacement(entry, Variant::System, entry.source, target, false);
         return;
     }
     Step(setup_, L" - File does not already exist in system folder");
     Step(setup_, L" - Copying file");
-    if (!CopyFileRaw(setup_, entry.source, target, true)) {
+    if (!Copy(entry.source, target)) {
         Failed(entry, 53, L"The file " + entry.source + L" could not be copied to " + target);
         return;
     }
@@ -363,7 +395,7 @@ void FilePhase::OtherEntry(int number, const InstallEntry& entry, const std::wst
         return;
     }
     if (IsComponentPath(target)) {
-        if (platform::FileExists(target)) {
+        if (TargetExists(target)) {
             Step(setup_, L" - File is a DLL/OCX that's not going to system folder");
             Step(setup_, L" - File already exists");
             VersionedReplacement(entry, Variant::Component, source, target, false);
@@ -379,7 +411,7 @@ void FilePhase::OtherEntry(int number, const InstallEntry& entry, const std::wst
 void FilePhase::NewComponent(const InstallEntry& entry, const std::wstring& source, const std::wstring& target,
                              bool wildcard) {
     Step(setup_, wildcard ? L" - Copy file: " + source + L"<TO>" + target + L" (DLL/OCX file)" : L" - Copying file");
-    const CopyOutcome copy = CopyFileRaw(setup_, source, target, true);
+    const CopyOutcome copy = Copy(source, target);
     if (!copy) {
         Failed(entry, 53, L"The file " + source + L" could not be copied to " + target);
         return;
@@ -432,7 +464,7 @@ void FilePhase::SingleFile(const InstallEntry& entry, const std::wstring& source
     const bool patch = setup_.run.PackageType == L"Patch";
     const int overwriteMode = patch ? 1 : entry.overwriteMode;
     std::optional<std::uint32_t> oldAttributes;
-    if (platform::FileExists(target)) {
+    if (TargetExists(target)) {
         if (overwriteMode != 1) {
             Step(setup_, L" - File already exists. Overwrite mode is not enabled, so this file will not be "
                          L"overwritten. This may possibly lead to unpredictable results for the user.");
@@ -447,7 +479,7 @@ void FilePhase::SingleFile(const InstallEntry& entry, const std::wstring& source
         ReplaceOriginal(entry, target, false);
     }
     Step(setup_, L" - Copying file");
-    const CopyOutcome copy = CopyFileRaw(setup_, source, target, true);
+    const CopyOutcome copy = Copy(source, target);
     if (!copy) {
         Failed(entry, 53, L"The file " + source + L" could not be copied to " + target);
         return;
@@ -514,7 +546,7 @@ void FilePhase::Wildcard(const InstallEntry& entry, const std::wstring& source, 
 void FilePhase::WildcardFile(const InstallEntry& entry, const std::wstring& source, const std::wstring& target,
                              const std::wstring& targetRoot) {
     if (IsComponentPath(target)) {
-        if (platform::FileExists(target)) {
+        if (TargetExists(target)) {
             Step(setup_, L" - File " + source +
                              L" is a DLL/OCX that's not going to system folder and it already exists in the target");
             VersionedReplacement(entry, Variant::Component, source, target, true);
@@ -527,7 +559,7 @@ void FilePhase::WildcardFile(const InstallEntry& entry, const std::wstring& sour
         return;
     const bool patch = setup_.run.PackageType == L"Patch";
     std::optional<std::uint32_t> oldAttributes;
-    if (platform::FileExists(target)) {
+    if (TargetExists(target)) {
         if (!patch) {
             if (InProgramFolder(targetRoot + L"\\", f_.ProgramFolder)) {
                 Step(setup_, L" - File: " + target +
@@ -555,7 +587,7 @@ void FilePhase::WildcardFile(const InstallEntry& entry, const std::wstring& sour
         ReplaceOriginal(entry, target, false);
     }
     Step(setup_, (patch ? L" - Patch Copy file: " : L" - Copy file: ") + source + L"<TO>" + target);
-    if (!CopyFileRaw(setup_, source, target, true)) {
+    if (!Copy(source, target)) {
         Failed(entry, 53, L"The file " + source + L" could not be copied to " + target);
         return;
     }
@@ -573,7 +605,7 @@ void FilePhase::UninstallerEntry(const std::wstring& source, const std::wstring&
     Step(setup_, L" - This is the uninstall file");
     Step(setup_, L" - Check to see if uninstall file already exists");
     bool copy = true;
-    if (platform::FileExists(target)) {
+    if (TargetExists(target)) {
         Step(setup_, L" - Uninstall file already exists");
         cVersion sourceVersion;
         cVersion targetVersion;
@@ -606,7 +638,7 @@ void FilePhase::UninstallerEntry(const std::wstring& source, const std::wstring&
     }
     if (copy) {
         Step(setup_, L" - Copy the source Uninstall file to the target");
-        if (CopyFileRaw(setup_, source, target, true))
+        if (Copy(source, target))
             Step(setup_, L" - Uninstall file copied successfully");
         else
             FailInstall(53, L"The uninstall program could not be copied to " + target);
@@ -669,7 +701,7 @@ void FilePhase::VersionedReplacement(const InstallEntry& entry, Variant variant,
     ReplaceOriginal(entry, target, true);
     Step(setup_, wildcard ? L" - Copy file: " + source + L"<TO>" + target + L" (DLL/OCX file)"
                           : L" - Copy the source file to target");
-    if (!CopyFileRaw(setup_, source, target, true)) {
+    if (!Copy(source, target)) {
         Failed(entry, 53, L"The file " + source + L" could not be copied to " + target);
         return;
     }
