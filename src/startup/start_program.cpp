@@ -266,7 +266,8 @@ void Startup::InstallWindowLoad() {
         // 3 to 5: the Windows version and 64-bit checks come with the requirement checks.
         // 6.
         SelectRegistryView(setup_);
-        // 7: administrator rights and install mode come with the requirement checks.
+        // 7. The install mode (the fuller administrator rules come with the requirement checks).
+        DecideInstallMode();
         // 8.
         ResolveStandardFolders(setup_);
         // 9.
@@ -280,6 +281,21 @@ void Startup::InstallWindowLoad() {
         ComputeDefaultFolder(setup_);
     } catch (...) {
         CheckError(CurrentErrorNumber());
+    }
+}
+
+void Startup::DecideInstallMode() {
+    SystemInfo& system = setup_.system;
+    if (system.UsedInstallMode != 0)
+        return;
+    const bool runningForStandardUser =
+        system.IsLOAdmin == 0 && !EqualsNoCase(system.LoggedOnUser, system.ProcessUser);
+    if (system.IsAdmin) {
+        system.UsedInstallMode = runningForStandardUser ? setup_.settings.ADMINBYNONADMIN : 100;
+        system.InstallScope = 1;
+    } else if (setup_.settings.ALLOWNONADMIN == 1) {
+        system.UsedInstallMode = system.TreatedAsNonAdmin ? 102 : 101;
+        system.InstallScope = 2;
     }
 }
 

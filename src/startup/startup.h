@@ -31,6 +31,7 @@ private:
     void RunDiagnosticMode();
     void StartAnimationSupport();
     void ExtractInternetUpdater();
+    void DecideInstallMode();
 
     [[noreturn]] void LaunchError(long number);
     [[noreturn]] void CheckError(long number);

@@ -719,7 +719,7 @@ TEST(UninstallFile, SmallPackageByteForByte) {
             L"MANUALUNINSTALLSUPPORT:YES",
             L"REMPROGFOLDER:1",
             L"ADMINREQ:1",
-            L"USEDINSTALLMODE:0",
+            L"USEDINSTALLMODE:100",
             L"INSTALLED_UNDER_USER:" + user,
             L"LOGGEDON_USER_ACCOUNT:" + user,
             L"64BITMODE:0",
