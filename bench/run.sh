@@ -107,13 +107,13 @@ winpath() {
 # --- packages ----------------------------------------------------------------------------------------
 # name|program name|files|folders|total bytes|large files|registry values|shortcuts
 if [ $quick = 1 ]; then
-    package_specs=(
+    package_shapes=(
         "one|Bench One|1|1|0|0|0|0"
         "many-1000|Bench Many1k|1000|10|0|0|0|0"
         "big-10|Bench Big10|200|5|20971520|4|10|1"
     )
 else
-    package_specs=(
+    package_shapes=(
         "one|Bench One|1|1|0|0|0|0"
         "many-1000|Bench Many1k|1000|10|0|0|0|0"
         "many-10000|Bench Many10k|10000|100|0|0|0|0"
@@ -122,10 +122,10 @@ else
 fi
 
 echo "== making the packages in $work/packages"
-for spec in "${package_specs[@]}"; do
-    IFS='|' read -r id name files folders total large values links <<<"$spec"
+for shape in "${package_shapes[@]}"; do
+    IFS='|' read -r id name files folders total large values links <<<"$shape"
     folder=$work/packages/$id
-    stamp="$spec|$(md5sum bench/make-package.pl | cut -c1-32)"
+    stamp="$shape|$(md5sum bench/make-package.pl | cut -c1-32)"
     if [ "$(cat "$folder/.stamp" 2>/dev/null || true)" != "$stamp" ]; then
         rm -rf "$folder"
         mkdir -p "$folder"
@@ -237,8 +237,8 @@ ours_uninstall=unknown
 msi_works=unknown
 
 # --- the runs ----------------------------------------------------------------------------------------
-for spec in "${package_specs[@]}"; do
-    IFS='|' read -r id name files folders total large values links <<<"$spec"
+for shape in "${package_shapes[@]}"; do
+    IFS='|' read -r id name files folders total large values links <<<"$shape"
     folder=$work/packages/$id
     ours_dir="C:\\bench\\$id-ours"
     raw_dir="C:\\bench\\$id-raw"
@@ -420,9 +420,9 @@ report=$work/results/latest.md
     echo
     echo "| package | step | ours | raw copy / delete tree | NSIS | MSI | ours/raw | ours/NSIS |"
     echo "|---|---|---|---|---|---|---|---|"
-    for spec in "${package_specs[@]}"; do
-        IFS='|' read -r id _ <<<"$spec"
-        label="$id ($(describe "$spec"))"
+    for shape in "${package_shapes[@]}"; do
+        IFS='|' read -r id _ <<<"$shape"
+        label="$id ($(describe "$shape"))"
         echo "| $label | install | $(seconds "${result[$id.install.ours]:-}") | $(seconds "${result[$id.install.raw]:-}")" \
             "| $(seconds "${result[$id.install.nsis]:-}") | $(msi_cell "$id.install.msi")" \
             "| $(ratio "${result[$id.install.ours]:-}" "${result[$id.install.raw]:-}")" \
@@ -447,8 +447,8 @@ report=$work/results/latest.md
     echo
     echo "| our setup process | peak working set | peak private bytes |"
     echo "|---|---|---|"
-    for spec in "${package_specs[@]}"; do
-        IFS='|' read -r id _ <<<"$spec"
+    for shape in "${package_shapes[@]}"; do
+        IFS='|' read -r id _ <<<"$shape"
         [ -n "${result[$id.ws]:-}" ] || continue
         echo "| $id | $(megabytes "${result[$id.ws]}") | $(megabytes "${result[$id.private]}") |"
     done

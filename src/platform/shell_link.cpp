@@ -9,22 +9,22 @@
 
 namespace zev::platform {
 
-bool SaveShellLink(const std::wstring& linkPath, const ShellLinkSpec& spec) {
+bool SaveShellLink(const std::wstring& linkPath, const ShellLinkFields& fields) {
     const ComInitialization com;
     ComPtr<IShellLinkW> link;
     if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                 link.put_void())))
         return false;
-    if (FAILED(link->SetPath(spec.target.c_str())))
+    if (FAILED(link->SetPath(fields.target.c_str())))
         return false;
-    if (!spec.workingFolder.empty())
-        link->SetWorkingDirectory(spec.workingFolder.c_str());
-    if (!spec.arguments.empty())
-        link->SetArguments(spec.arguments.c_str());
-    if (!spec.iconFile.empty())
-        link->SetIconLocation(spec.iconFile.c_str(), spec.iconIndex);
-    link->SetDescription(spec.description.c_str());
-    link->SetShowCmd(spec.showCommand);
+    if (!fields.workingFolder.empty())
+        link->SetWorkingDirectory(fields.workingFolder.c_str());
+    if (!fields.arguments.empty())
+        link->SetArguments(fields.arguments.c_str());
+    if (!fields.iconFile.empty())
+        link->SetIconLocation(fields.iconFile.c_str(), fields.iconIndex);
+    link->SetDescription(fields.description.c_str());
+    link->SetShowCmd(fields.showCommand);
     // Resolving only refreshes what the link records of its target; a failure leaves the link as set.
     link->Resolve(nullptr, SLR_UPDATE | SLR_NO_UI);
     ComPtr<IPersistFile> file;

@@ -5,7 +5,7 @@
 namespace zev::platform {
 
 // What a shell link (".lnk") holds.
-struct ShellLinkSpec {
+struct ShellLinkFields {
     std::wstring target;
     std::wstring arguments;     // none when empty
     std::wstring workingFolder; // none when empty
@@ -17,6 +17,6 @@ struct ShellLinkSpec {
 
 // Makes the link through the shell's link object, resolves it once (without any window) and saves it.
 // False when the link could not be saved.
-bool SaveShellLink(const std::wstring& linkPath, const ShellLinkSpec& spec);
+bool SaveShellLink(const std::wstring& linkPath, const ShellLinkFields& fields);
 
 } // namespace zev::platform

@@ -166,15 +166,15 @@ private:
                 path, WideToAnsi(InternetShortcutText(link.target, link.iconIndex, link.iconFile)));
             return;
         }
-        platform::ShellLinkSpec spec;
-        spec.target = link.target;
-        spec.arguments = link.arguments;
-        spec.workingFolder = LinkWorkingFolder(link.target);
-        spec.iconFile = link.iconFile;
-        spec.iconIndex = static_cast<int>(LeadingNumber(link.iconIndex));
-        spec.description = link.name;
-        spec.showCommand = static_cast<int>(LeadingNumber(link.windowState));
-        platform::SaveShellLink(path, spec);
+        platform::ShellLinkFields fields;
+        fields.target = link.target;
+        fields.arguments = link.arguments;
+        fields.workingFolder = LinkWorkingFolder(link.target);
+        fields.iconFile = link.iconFile;
+        fields.iconIndex = static_cast<int>(LeadingNumber(link.iconIndex));
+        fields.description = link.name;
+        fields.showCommand = static_cast<int>(LeadingNumber(link.windowState));
+        platform::SaveShellLink(path, fields);
     }
 
     Setup& setup_;
