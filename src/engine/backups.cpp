@@ -46,7 +46,7 @@ std::wstring RunFolder(const Setup& setup, const BackupKind& kind) {
 
 bool CopyVerified(Setup& setup, const std::wstring& source, const std::wstring& target) {
     const CopyOutcome copy = CopyFileRaw(setup, source, target, false);
-    if (!copy.Complete())
+    if (!copy || CompareFileSizes(source, target) != 1)
         return false;
     return *copy.sourceSize > kCompareContentUpTo || SameContent(source, target);
 }

@@ -21,6 +21,7 @@
 #include "startup/language.h"
 #include "startup/notices.h"
 #include "definition/folder_setup.h"
+#include "engine/file_version.h"
 #include "engine/run_and_wait.h"
 #include "log/install_log.h"
 #include "system/link_scope_changes.h"
@@ -137,7 +138,7 @@ void Startup::GatherFacts() {
 }
 
 void Startup::ChooseApplicationTitle() {
-    const std::wstring description = platform::VersionText(platform::ProgramPath(), L"FileDescription");
+    const std::wstring description = GetVersionString(platform::ProgramPath(), L"FileDescription");
     if (!Trim(description).empty() && !ContainsNoCase(description, L"ZEV SETUP"))
         setup_.run.AppTitle = description.size() > 39 ? L"Setup" : description;
 }
@@ -252,7 +253,7 @@ void Startup::InstallWindowLoad() {
             run.ZEVVersion = std::to_wstring(version->major) + L"." + std::to_wstring(version->minor);
             if (version->major == 0) {
                 for (const wchar_t* name : {L"Comments", L"Comments2"}) {
-                    const std::wstring comments = platform::VersionText(platform::ProgramPath(), name);
+                    const std::wstring comments = GetVersionString(platform::ProgramPath(), name);
                     const std::size_t at = ToUpper(comments).find(L"ZEV SETUP V");
                     if (at != std::wstring::npos) {
                         const std::wstring rest = comments.substr(at + 11);
