@@ -14,7 +14,7 @@ bool IsSystemFolderWildcard(const std::wstring& line, const std::wstring& system
            upper.find(L"<SYSTEMFOLDER64BIT>") != std::wstring::npos;
 }
 
-InstallEntriesResult ParseInstallEntries(const std::vector<std::wstring>& lines, const std::wstring& uninstallerName,
+InstallEntriesResult ParseInstallEntries(std::span<const std::wstring> lines, const std::wstring& uninstallerName,
                                          const std::wstring& initCurrentDir, const std::wstring& systemFolder) {
     InstallEntriesResult result;
     std::int16_t errorMode = 1;
@@ -72,7 +72,7 @@ InstallEntriesResult ParseInstallEntries(const std::vector<std::wstring>& lines,
     return result;
 }
 
-InstallEntriesResult ParseUpgradeEntries(const std::vector<std::wstring>& lines, const std::wstring& systemFolder,
+InstallEntriesResult ParseUpgradeEntries(std::span<const std::wstring> lines, const std::wstring& systemFolder,
                                          std::vector<UpgradeEntry>& entries) {
     InstallEntriesResult result;
     entries.clear();

@@ -84,7 +84,7 @@ std::optional<LinkEntry> ParseLinkLine(std::wstring_view line) {
     return link;
 }
 
-std::vector<LinkEntry> ParseLinks(const std::vector<std::wstring>& lines) {
+std::vector<LinkEntry> ParseLinks(std::span<const std::wstring> lines) {
     std::vector<LinkEntry> links;
     for (const std::wstring& line : lines) {
         if (Trim(line).empty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,6 @@ bool IsWebTarget(std::wstring_view target);
 // One <LINKS> line; empty when it lacks "<LOCATION>" or "<NAME>" after it.
 std::optional<LinkEntry> ParseLinkLine(std::wstring_view line);
 
-std::vector<LinkEntry> ParseLinks(const std::vector<std::wstring>& lines);
+std::vector<LinkEntry> ParseLinks(std::span<const std::wstring> lines);
 
 } // namespace zev

@@ -10,15 +10,16 @@ namespace zev::detail {
 
 namespace {
 
-std::vector<std::wstring> ContentLines(const SetupDefinition& definition, Area area) {
-    std::vector<std::wstring> lines;
+std::span<const std::wstring> ContentLines(const SetupDefinition& definition, Area area) {
     const auto range = definition.SectionLines(area);
-    for (int i = range.first; i <= range.last; ++i)
-        lines.push_back(definition.Line(i));
-    return lines;
+    if (range.last < range.first)
+        return {};
+    const auto first = static_cast<std::size_t>(range.first - 1);
+    return std::span<const std::wstring>(definition.lines)
+        .subspan(first, static_cast<std::size_t>(range.last - range.first + 1));
 }
 
-std::vector<std::wstring> TrimmedNonBlank(const std::vector<std::wstring>& lines) {
+std::vector<std::wstring> TrimmedNonBlank(std::span<const std::wstring> lines) {
     std::vector<std::wstring> result;
     for (const std::wstring& line : lines) {
         std::wstring trimmed = Trim(line);
@@ -38,13 +39,13 @@ void SettingsReader::ReadEntrySections() {
     Settings& s = settings_;
     const std::wstring initCurrentDir =
         run_.InitCurrentDir.empty() ? WithoutTrailingBackslash(run_.SourceFolder) : run_.InitCurrentDir;
-    const InstallEntriesResult install = ParseInstallEntries(ContentLines(definition_, Area::Install),
-                                                             s.UninstallerName, initCurrentDir, context_.systemFolder);
+    InstallEntriesResult install = ParseInstallEntries(
+        ContentLines(definition_, Area::Install), s.UninstallerName, initCurrentDir, context_.systemFolder);
     if (install.definitionError == 251)
         Fail({DefinitionProblem::Shown::Notice, kSystemFolderWildcard, {}});
     if (install.definitionError != 0)
         FailGeneral();
-    s.InstallEntries = install.entries;
+    s.InstallEntries = std::move(install.entries);
     s.UninstallerEntryIndex = install.uninstallerEntryIndex;
     if (ParseUpgradeEntries(ContentLines(definition_, Area::UpgradeFiles), context_.systemFolder, s.UpgradeEntries)
             .definitionError != 0)

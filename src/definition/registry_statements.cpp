@@ -129,7 +129,7 @@ RegistryLineResult ParseRegistryLine(std::wstring_view line) {
     return result;
 }
 
-RegistrySectionResult ParseRegistrySection(const std::vector<std::wstring>& lines) {
+RegistrySectionResult ParseRegistrySection(std::span<const std::wstring> lines) {
     RegistrySectionResult result;
     RegistryStatementLists& lists = result.lists;
     for (const std::wstring& line : lines) {
@@ -156,7 +156,7 @@ RegistrySectionResult ParseRegistrySection(const std::vector<std::wstring>& line
     return result;
 }
 
-std::vector<std::wstring> UninstallRegistryStatements(const std::vector<std::wstring>& lines) {
+std::vector<std::wstring> UninstallRegistryStatements(std::span<const std::wstring> lines) {
     std::vector<std::wstring> statements;
     for (const std::wstring& line : lines) {
         const std::wstring upper = ToUpper(line);

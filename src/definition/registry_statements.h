@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,11 +49,11 @@ struct RegistrySectionResult {
     RegistryStatementLists lists;
     int malformedSetKeyValues = 0;
 };
-RegistrySectionResult ParseRegistrySection(const std::vector<std::wstring>& lines);
+RegistrySectionResult ParseRegistrySection(std::span<const std::wstring> lines);
 
 // The statements kept from <UNINSTALLREGISTRY> lines: each keyword found in a line starts a statement
 // that runs to the end of the line; text before it is dropped.
-std::vector<std::wstring> UninstallRegistryStatements(const std::vector<std::wstring>& lines);
+std::vector<std::wstring> UninstallRegistryStatements(std::span<const std::wstring> lines);
 
 inline constexpr wchar_t kRegistryStatementNotice[] =
     L"Install Error: One of the registry statements does not have a <VALUE> statement or does not have a "

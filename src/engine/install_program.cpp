@@ -243,8 +243,6 @@ void Sequence::Run() {
     Step(setup_, L" - END Copying Files");
     BlankLine(setup_);
     DisableRedirection(L" - DISABLE 64-BIT File Redirection (again)");
-    // Everything later phases need was parsed from the definition long ago.
-    setup_.definition.lines = {};
     ProgressStep(setup_);
 
     // 28.

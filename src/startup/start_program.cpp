@@ -276,6 +276,8 @@ void Startup::InstallWindowLoad() {
         // 10, 11: hardware requirements and the classic window's layout come with their windows.
         // 12. Folder tokens and the second settings pass.
         PrepareSecondPass(setup_);
+        // Everything later steps need is parsed now; a large package's text need not stay for the install.
+        std::vector<std::wstring>().swap(setup_.definition.lines);
         // 13, 14: prerequisite checks and audio come with their stages.
         // 15. The shortcut scope of the command-line switches; 16. the default installation folder.
         ApplyLinkScopeSwitches(setup_);

@@ -10,6 +10,8 @@
 namespace zev {
 namespace {
 
+using Lines = std::vector<std::wstring>;
+
 TEST(VersionCompare, PartsArePaddedAndComparedExactly) {
     struct Case {
         const wchar_t* first;
@@ -55,7 +57,7 @@ TEST(InstallEntries, TargetsAreCompletedAndTagged) {
          L"<PROGRAMFOLDER>\\docs\\*.txt", 0},
     };
     for (const Case& c : cases) {
-        const InstallEntriesResult result = ParseInstallEntries({c.line}, L"", L"C:\\Pkg", L"C:\\WINDOWS\\SYSTEM32");
+        const InstallEntriesResult result = ParseInstallEntries(Lines{c.line}, L"", L"C:\\Pkg", L"C:\\WINDOWS\\SYSTEM32");
         ASSERT_EQ(result.definitionError, 0);
         ASSERT_EQ(result.entries.size(), 1u);
         EXPECT_EQ(result.entries[0].source, c.source);
@@ -66,7 +68,7 @@ TEST(InstallEntries, TargetsAreCompletedAndTagged) {
 
 TEST(InstallEntries, ErrorAndOverwriteModesFollowTheirLines) {
     const InstallEntriesResult result = ParseInstallEntries(
-        {L"a<TO><PROGRAMFOLDER>", L"ERRORGENERATE:0", L"OVERWRITE:1", L"b<TO><PROGRAMFOLDER>", L"ERRORGENERATE:1",
+        Lines{L"a<TO><PROGRAMFOLDER>", L"ERRORGENERATE:0", L"OVERWRITE:1", L"b<TO><PROGRAMFOLDER>", L"ERRORGENERATE:1",
          L"c<TO><PROGRAMFOLDER>", L"ZEVInternetUpdater.exe<TO><PROGRAMFOLDER>"},
         L"Uninstall-App.exe", L"C:\\Pkg", L"C:\\WINDOWS\\SYSTEM32");
     ASSERT_EQ(result.entries.size(), 4u);
@@ -81,10 +83,10 @@ TEST(InstallEntries, ErrorAndOverwriteModesFollowTheirLines) {
 }
 
 TEST(InstallEntries, RefusalsOfTheSection) {
-    EXPECT_EQ(ParseInstallEntries({L"*.dll<TO><SYSTEMFOLDER32BIT>"}, L"", L"C:\\Pkg", L"C:\\W\\S").definitionError,
+    EXPECT_EQ(ParseInstallEntries(Lines{L"*.dll<TO><SYSTEMFOLDER32BIT>"}, L"", L"C:\\Pkg", L"C:\\W\\S").definitionError,
               251);
-    EXPECT_EQ(ParseInstallEntries({L"*.dll<TO>c:\\w\\s"}, L"", L"C:\\Pkg", L"C:\\W\\S").definitionError, 251);
-    EXPECT_EQ(ParseInstallEntries({L"just a line"}, L"Uninstall-A.exe", L"C:\\Pkg", L"C:\\W\\S").definitionError, 255);
+    EXPECT_EQ(ParseInstallEntries(Lines{L"*.dll<TO>c:\\w\\s"}, L"", L"C:\\Pkg", L"C:\\W\\S").definitionError, 251);
+    EXPECT_EQ(ParseInstallEntries(Lines{L"just a line"}, L"Uninstall-A.exe", L"C:\\Pkg", L"C:\\W\\S").definitionError, 255);
 }
 
 TEST(ProgramFolder, TokenGoesIntoEveryList) {

@@ -7,6 +7,8 @@
 namespace zev {
 namespace {
 
+using Lines = std::vector<std::wstring>;
+
 TEST(LinkEntries, Fields) {
     const struct {
         const wchar_t* line;
@@ -45,7 +47,7 @@ TEST(LinkEntries, Fields) {
 }
 
 TEST(LinkEntries, LinesWithoutLocationAndNameAreIgnored) {
-    const std::vector<LinkEntry> links = ParseLinks({
+    const std::vector<LinkEntry> links = ParseLinks(Lines{
         L"",
         L"a.exe <NAME>N <LOCATION>DESKTOPUSER",
         L"a.exe <LOCATION>DESKTOPUSER",

@@ -6,6 +6,8 @@
 namespace zev {
 namespace {
 
+using Lines = std::vector<std::wstring>;
+
 using Kind = RegistryStatementKind;
 
 TEST(RegistryStatements, KeyStatementsTakeTheirViewTag) {
@@ -114,7 +116,7 @@ TEST(RegistryStatements, MalformedSetKeyValueIsReportedAndDropped) {
 }
 
 TEST(RegistryStatements, SectionKeepsDefinitionOrderPerList) {
-    const RegistrySectionResult result = ParseRegistrySection({
+    const RegistrySectionResult result = ParseRegistrySection(Lines{
         L"CREATEKEY:HKEY_LOCAL_MACHINE\\A",
         L"",
         L"SETKEYVALUE:K<VALUE>1<TO>x",
@@ -136,7 +138,7 @@ TEST(RegistryStatements, SectionKeepsDefinitionOrderPerList) {
 }
 
 TEST(RegistryStatements, UninstallSectionKeepsEachKeywordToTheLineEnd) {
-    const std::vector<std::wstring> statements = UninstallRegistryStatements({
+    const std::vector<std::wstring> statements = UninstallRegistryStatements(Lines{
         L"remove: DELETEKEY:HKEY_CURRENT_USER\\Software\\X",
         L"just a note",
         L"CREATEKEY:K SETKEYVALUE:K<VALUE>v<TO>1",
