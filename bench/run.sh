@@ -8,7 +8,8 @@
 #   bench/run.sh --quick    packages one, many 1,000 and big/10; one run after a discarded first run
 #                           (keeps the script working in CI; it asserts nothing about speed)
 #   bench/run.sh --profile  also times variants of our install (log kept or not, wildcard line instead
-#                           of one line per file) to show where the time goes
+#                           of one line per file, files without registry values and shortcuts) to show
+#                           where the time goes
 #
 # Environment: ZEV_BENCH_SETUP_X64 / ZEV_BENCH_SETUP_X86 name setup.exe builds to measure instead of
 # building this tree's; ZEV_BENCH_RUNS overrides the number of measured runs; ZEV_BENCH_KEEP=1 keeps the
@@ -24,7 +25,7 @@ for argument in "$@"; do
     --quick) quick=1 ;;
     --profile) profile=1 ;;
     -h | --help)
-        sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'
+        sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'
         exit 0
         ;;
     *)
@@ -337,16 +338,25 @@ for shape in "${package_shapes[@]}"; do
     clean "${ours_clean[@]}" "$raw_dir" "$nsis_dir" "$programs_all\\$name NSIS" /KEY "Software\\$name NSIS"
 
     if [ $profile = 1 ] && [ "$files" -gt 1 ]; then
-        # Variants of our install: without the log kept, and with one recursive wildcard line.
+        # Variants of our install: without the log kept, with one recursive wildcard line, and with the
+        # files alone (no registry values, no shortcuts: the part the raw copy does).
         variant=$work/packages/$id-variant
         rm -rf "$variant"
         mkdir -p "$variant"
         ln -s "$folder/app" "$variant/app"
         cp "$folder/setup.exe" "$folder/bp-zevsetflag.dat" "$variant/"
-        for form in nolog wildcard; do
+        forms=(nolog wildcard)
+        if [ "$values" -gt 0 ] || [ "$links" -gt 0 ]; then
+            forms+=(filesonly)
+        fi
+        for form in "${forms[@]}"; do
             case $form in
             nolog) grep -v '^KEEPLOGFILE:' "$folder/ZEVset.dat" >"$variant/ZEVset.dat" ;;
             wildcard) cp "$folder/ZEVset-wildcard.dat" "$variant/ZEVset.dat" ;;
+            filesonly)
+                awk '/^<(REGISTRY|LINKS)>/ { skip = 1 } !skip { print } /^<\/(REGISTRY|LINKS)>/ { skip = 0 }' \
+                    "$folder/ZEVset.dat" >"$variant/ZEVset.dat"
+                ;;
             esac
             for run in $(seq 0 "$runs"); do
                 clean "${ours_clean[@]}"
@@ -436,6 +446,10 @@ report=$work/results/latest.md
                 "$(ratio "${result[$id.install.ours-nolog]}" "${result[$id.install.raw]}") | |"
             echo "| $id | install, one wildcard line | $(seconds "${result[$id.install.ours-wildcard]}") | | | |" \
                 "$(ratio "${result[$id.install.ours-wildcard]}" "${result[$id.install.raw]}") | |"
+            if [ -n "${result[$id.install.ours-filesonly]:-}" ]; then
+                echo "| $id | install, files only | $(seconds "${result[$id.install.ours-filesonly]}") | | | |" \
+                    "$(ratio "${result[$id.install.ours-filesonly]}" "${result[$id.install.raw]}") | |"
+            fi
         fi
     done
     echo
