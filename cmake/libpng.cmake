@@ -5,6 +5,15 @@ set(ZEV_LIBPNG_DIR ${CMAKE_SOURCE_DIR}/third_party/src/libpng CACHE PATH "libpng
 if(NOT EXISTS ${ZEV_LIBPNG_DIR}/png.c)
     message(FATAL_ERROR "libpng sources are missing in ${ZEV_LIBPNG_DIR}: run scripts/bootstrap.sh")
 endif()
+# The bootstrap records which version of the source package it fetched (the pinned one, or the newest
+# the archive offered once the pinned one had left it).
+if(EXISTS ${ZEV_LIBPNG_DIR}/.zev-version)
+    file(STRINGS ${ZEV_LIBPNG_DIR}/.zev-version zev_libpng_version LIMIT_COUNT 1)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZEV_LIBPNG_DIR}/.zev-version)
+else()
+    set(zev_libpng_version "unknown (no .zev-version marker)")
+endif()
+message(STATUS "libpng: Debian source package ${zev_libpng_version}")
 set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
 
