@@ -6,5 +6,11 @@ if [ ! -d "$WINEPREFIX" ]; then
     echo "no Wine prefix at $WINEPREFIX: run scripts/wine-prefix.sh setup first" >&2
     exit 2
 fi
-export DISPLAY=$(cat "$ZEV_WINE_ROOT/display" 2>/dev/null || echo "$ZEV_XVFB_DISPLAY")
+# The prefix's display; none for a headless prefix, whose programs draw with the null driver.
+display=$(cat "$ZEV_WINE_ROOT/display" 2>/dev/null || true)
+if [ -n "$display" ]; then
+    export DISPLAY=$display
+else
+    unset DISPLAY
+fi
 exec $ZEV_WINE "$@"

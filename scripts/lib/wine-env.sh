@@ -8,7 +8,8 @@ export HOME=$ZEV_WINE_ROOT/home
 export WINEDEBUG=-all
 # No Mono or Gecko offers, and no Linux menu entries for the shortcuts our tests create.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export ZEV_XVFB_DISPLAY=${ZEV_XVFB_DISPLAY:-:97}
+# The test display: a free number Xvfb picks itself, unless this names one (":97").
+export ZEV_XVFB_DISPLAY=${ZEV_XVFB_DISPLAY:-}
 if command -v wine >/dev/null 2>&1; then
     ZEV_WINE=wine
 else
