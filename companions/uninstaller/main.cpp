@@ -16,6 +16,7 @@
 #include "platform/process.h"
 #include "platform/shell_folders.h"
 #include "platform/system_info.h"
+#include "run/command_line.h"
 #include "self_removal.h"
 #include "uninstall_command_line.h"
 #include "uninstall_definition.h"
@@ -41,7 +42,8 @@ void WriteLog(const std::wstring& name, const UninstallReport& report) {
         for (const std::wstring& item : report.notRemoved)
             text += item + L"\r\n";
     }
-    platform::WriteFileBytes(JoinPath(platform::SystemTempFolder(), L"Uninstall Log-" + name + L".txt"), WideToAnsi(text));
+    platform::WriteFileBytes(JoinPath(platform::SystemTempFolder(), L"Uninstall Log-" + name + L".txt"),
+                             WideToAnsi(text));
 }
 
 // Registers the components a restart left for later ("ZEVregisf.dat" lines marked <YESREG>).
@@ -67,7 +69,8 @@ int RegisterAfterRestart(const std::wstring& folder) {
 int Run() {
     // Not the program folder: it is to be removed.
     platform::SetCurrentFolder(platform::SystemTempFolder());
-    const UninstallCommandLine commandLine = ParseUninstallCommandLine(platform::ArgumentsOfThisProcess());
+    const UninstallCommandLine commandLine =
+        ParseUninstallCommandLine(ArgumentsOf(platform::ProcessCommandLine()));
     if (!commandLine.registerFolder.empty())
         return RegisterAfterRestart(commandLine.registerFolder);
     if (commandLine.getSetAcl)
@@ -88,8 +91,8 @@ int Run() {
 
     const std::wstring definitionPath = commandLine.definitionPath;
     const auto bytes = platform::ReadFileBytes(definitionPath);
-    const auto definition =
-        bytes ? ParseUninstallDefinition(SplitFileText(AnsiToWide(*bytes))) : std::optional<UninstallDefinition>{};
+    const auto definition = bytes ? ParseUninstallDefinition(SplitFileText(AnsiToWide(*bytes)))
+                                  : std::optional<UninstallDefinition>{};
     if (!definition) {
         if (!quiet)
             MessageBoxW(nullptr, Text(100, kTextDefinitionUnusable, definitionPath).c_str(),
@@ -97,8 +100,9 @@ int Run() {
         return kExitFailed;
     }
     const int language = static_cast<int>(LeadingNumber(definition->Value(L"LANGUAGE")));
-    const std::wstring name = definition->Value(L"NAME") +
-                              (Trim(definition->Value(L"VERSION")).empty() ? L"" : L" " + Trim(definition->Value(L"VERSION")));
+    const std::wstring name =
+        definition->Value(L"NAME") +
+        (Trim(definition->Value(L"VERSION")).empty() ? L"" : L" " + Trim(definition->Value(L"VERSION")));
     const std::wstring caption = Text(language, kTextCaption);
     const std::wstring programFolder = platform::FolderOf(definitionPath);
 
@@ -107,7 +111,8 @@ int Run() {
                         MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
             return kExitCancelled;
         if (definition->Flag(L"ADMINREQ") && !platform::GatherSystemInfo(false).IsAdmin) {
-            MessageBoxW(nullptr, Text(language, kTextAdminRequired).c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+            MessageBoxW(nullptr, Text(language, kTextAdminRequired).c_str(), caption.c_str(),
+                        MB_OK | MB_ICONERROR);
             return kExitFailed;
         }
     }
@@ -117,22 +122,26 @@ int Run() {
     if (!quiet && !commandLine.upgradeRemoval && !definition->Flag(L"AUTOKEEPEXTRAFILES")) {
         bool userFiles = false;
         for (const std::wstring& path : ExtraFiles(*definition, programFolder, definitionPath)) {
-            const bool ours = EqualsNoCase(path, platform::ProgramPath()) || ContainsNoCase(path, L"\\Install Log-") ||
+            const bool ours = EqualsNoCase(path, platform::ProgramPath()) ||
+                              ContainsNoCase(path, L"\\Install Log-") ||
                               ContainsNoCase(path, L"\\OverwriteFileBackups\\") ||
                               ContainsNoCase(path, L"\\SystemFileBackups\\");
             userFiles = userFiles || !ours;
         }
-        removeExtraFiles = userFiles && MessageBoxW(nullptr, Text(language, kTextExtraFiles, programFolder).c_str(),
-                                                    caption.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+        removeExtraFiles =
+            userFiles && MessageBoxW(nullptr, Text(language, kTextExtraFiles, programFolder).c_str(),
+                                     caption.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
     }
-    const UninstallReport report = RunUninstall(*definition, commandLine, programFolder, definitionPath, removeExtraFiles);
+    const UninstallReport report =
+        RunUninstall(*definition, commandLine, programFolder, definitionPath, removeExtraFiles);
 
     // The program folder and the parents setup made for it go last, after this program.
     std::vector<std::wstring> folders;
     if (!commandLine.upgradeRemoval) {
         if (Trim(definition->Value(L"REMPROGFOLDER")) == L"1")
             folders.push_back(programFolder);
-        folders.insert(folders.end(), definition->removeProgramFolders.begin(), definition->removeProgramFolders.end());
+        folders.insert(folders.end(), definition->removeProgramFolders.begin(),
+                       definition->removeProgramFolders.end());
     }
     const std::wstring self = platform::ProgramPath();
     if (EqualsNoCase(platform::FolderOf(self), programFolder)) {
@@ -151,9 +160,10 @@ int Run() {
     if (incomplete || !Trim(definition->Value(L"UNINSTDIAG")).empty())
         WriteLog(cleanName, report);
     if (!quiet) {
-        std::wstring message = incomplete ? Text(language, kTextIncomplete, name,
-                                                 JoinPath(platform::SystemTempFolder(), L"Uninstall Log-" + cleanName + L".txt"))
-                                          : Text(language, kTextRemoved, name);
+        std::wstring message =
+            incomplete ? Text(language, kTextIncomplete, name,
+                              JoinPath(platform::SystemTempFolder(), L"Uninstall Log-" + cleanName + L".txt"))
+                       : Text(language, kTextRemoved, name);
         if (report.scheduledForRestart)
             message += L"\r\n\r\n" + Text(language, kTextInUse);
         MessageBoxW(nullptr, message.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION);

@@ -1,7 +1,7 @@
 #include "definition/default_folder.h"
 
 #include "core/text.h"
-#include "startup/command_line.h"
+#include "run/command_line.h"
 
 namespace zev {
 
@@ -29,7 +29,7 @@ DefaultFolderChoice ComputeDefaultFolder(const DefaultFolderInput& in, FolderPro
     std::wstring base;
     if (!in.standardUserInstall) {
         base = !in.initialBasePath.empty() && probe.FolderExists(in.initialBasePath) ? in.initialBasePath
-                                                                                      : in.programFilesFolder;
+                                                                                     : in.programFilesFolder;
     } else if (!in.initialBasePath.empty()) {
         const std::wstring upper = ToUpper(in.initialBasePath);
         if ((!in.windowsFolder.empty() && upper.find(ToUpper(in.windowsFolder)) != std::wstring::npos) ||
@@ -37,10 +37,10 @@ DefaultFolderChoice ComputeDefaultFolder(const DefaultFolderInput& in, FolderPro
             choice.refusal = DefaultFolderChoice::Refusal::AdminRequired;
             return choice;
         }
-        const bool insideProgramFiles =
-            !in.programFilesFolder.empty() && upper.find(ToUpper(in.programFilesFolder)) != std::wstring::npos;
+        const bool insideProgramFiles = !in.programFilesFolder.empty() &&
+                                        upper.find(ToUpper(in.programFilesFolder)) != std::wstring::npos;
         base = probe.FolderExists(in.initialBasePath) && !insideProgramFiles ? in.initialBasePath
-                                                                              : in.standardUserBaseFolder;
+                                                                             : in.standardUserBaseFolder;
     } else {
         base = in.standardUserBaseFolder;
     }

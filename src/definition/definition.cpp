@@ -29,14 +29,8 @@ AreaTags TagsOf(Area area) {
     return kTags[static_cast<std::size_t>(area)];
 }
 
-SetupDefinition::Range SetupDefinition::SectionLines(Area area) const {
-    const SectionBound bound = Bounds(area);
-    if (bound.start == 0 || bound.end == 0)
-        return {1, 0};
-    return {bound.start + 1, bound.end - 1};
-}
-
-DefinitionSource ChooseDefinitionSource(bool file, bool resource, bool builderKey, bool patchSwitch, bool flagFile) {
+DefinitionSource ChooseDefinitionSource(bool file, bool resource, bool builderKey, bool patchSwitch,
+                                        bool flagFile) {
     if (file && (builderKey || (resource ? patchSwitch : flagFile)))
         return DefinitionSource::File;
     if (resource && !patchSwitch)

@@ -6,60 +6,15 @@
 #include <string_view>
 #include <vector>
 
-namespace zev {
+#include "run/setup_definition.h"
 
-// The areas of a definition: sections between tag lines, and the three message blocks.
-enum class Area {
-    ProgramInfo,
-    PublisherInfo,
-    Gui,
-    UpgradeFiles,
-    Install,
-    Links,
-    Registry,
-    UninstallFiles,
-    UninstallRegistry,
-    Disclaimer,
-    Miscellaneous,
-    RunPrograms,
-    UninstallRunPrograms,
-    Prerequisites,
-    Distribution,
-    MsgOnStartup,
-    MsgOnFolderChange,
-    MsgOnSuccessEnd,
-};
-inline constexpr std::size_t kAreaCount = 18;
+namespace zev {
 
 struct AreaTags {
     std::wstring_view start;
     std::wstring_view end;
 };
 AreaTags TagsOf(Area area);
-
-// Line numbers of an area's start and end tag lines; 0 when not found.
-struct SectionBound {
-    int start = 0;
-    int end = 0;
-};
-
-// The definition's lines (numbered from 1) and where each area lies.
-struct SetupDefinition {
-    std::vector<std::wstring> lines; // line N at index N - 1
-    std::array<SectionBound, kAreaCount> sections{};
-
-    int LineCount() const { return static_cast<int>(lines.size()); }
-    const std::wstring& Line(int number) const { return lines[static_cast<std::size_t>(number - 1)]; }
-    std::wstring& Line(int number) { return lines[static_cast<std::size_t>(number - 1)]; }
-    SectionBound Bounds(Area area) const { return sections[static_cast<std::size_t>(area)]; }
-
-    // Content lines of a section (start + 1 to end - 1); empty when a tag is missing.
-    struct Range {
-        int first = 1;
-        int last = 0;
-    };
-    Range SectionLines(Area area) const;
-};
 
 // Where the definition comes from.
 enum class DefinitionSource { File, Resource, None };
@@ -68,7 +23,8 @@ enum class DefinitionSource { File, Resource, None };
 // (`resource`). An external file wins where the package builder is installed (`builderKey`); elsewhere
 // a program with a built-in definition uses the file only with "/PS", one without only beside the
 // flag file.
-DefinitionSource ChooseDefinitionSource(bool file, bool resource, bool builderKey, bool patchSwitch, bool flagFile);
+DefinitionSource ChooseDefinitionSource(bool file, bool resource, bool builderKey, bool patchSwitch,
+                                        bool flagFile);
 
 // The most lines a definition may have (their count is a 16-bit number).
 inline constexpr std::size_t kMaxDefinitionLines = 32767;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "core/setup_error.h"
 #include "core/text.h"
 #include "definition/default_folder.h"
 #include "definition/folder_tokens.h"
@@ -9,11 +10,10 @@
 #include "platform/file_system.h"
 #include "platform/registry.h"
 #include "platform/shell_folders.h"
-#include "startup/error_number.h"
-#include "startup/exit_codes.h"
-#include "startup/notices.h"
-#include "startup/texts.h"
-#include "system/registry_views.h"
+#include "run/exit_codes.h"
+#include "run/notices.h"
+#include "run/registry_views.h"
+#include "run/texts.h"
 
 namespace zev {
 
@@ -115,8 +115,10 @@ void ResolveTokens(Setup& setup) {
         setup.folders.NeedsAdminFolders = ResolveFolderTokens(setup.definition.lines, values, environment);
     } catch (...) {
         Refuse(setup, kExitSpecialFolders,
-               L"Setup Error: An error occurred while working with the folders on your computer.  If you are using "
-               L"Win95/98, please try this program again on a newer version of Windows.  If you are using Win2000, "
+               L"Setup Error: An error occurred while working with the folders on your computer.  If you are "
+               L"using "
+               L"Win95/98, please try this program again on a newer version of Windows.  If you are using "
+               L"Win2000, "
                L"XP, or greater, make sure you have Administrator rights. Error Code: " +
                    std::to_wstring(CurrentErrorNumber()),
                L"An error occurred while working with the folders on your computer (correctfolders error).");
@@ -188,12 +190,15 @@ void ComputeDefaultFolder(Setup& setup) {
     const DefaultFolderChoice choice = zev::ComputeDefaultFolder(input, probe);
     switch (choice.refusal) {
     case DefaultFolderChoice::Refusal::AdminRequired:
-        Refuse(setup, kExitAdminRequired, Text(setup.run, 64), L"Administrator account required to install this.");
+        Refuse(setup, kExitAdminRequired, Text(setup.run, 64),
+               L"Administrator account required to install this.");
     case DefaultFolderChoice::Refusal::InsufficientRights:
-        Refuse(setup, kExitAdminRequired,
-               L"Error: Insufficient user rights.  This program can only be installed through an Administrator "
-               L"account.",
-               L"Insufficient user rights. This program can only be installed through an Administrator account.");
+        Refuse(
+            setup, kExitAdminRequired,
+            L"Error: Insufficient user rights.  This program can only be installed through an Administrator "
+            L"account.",
+            L"Insufficient user rights. This program can only be installed through an Administrator "
+            L"account.");
     case DefaultFolderChoice::Refusal::None:
         break;
     }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "definition/settings.h"
+#include "run/settings.h"
 
 namespace zev {
 
@@ -18,11 +18,14 @@ struct InstallEntriesResult {
 
 // The <INSTALL> lines (between the tags) as entries: sources relative to `initCurrentDir`, targets
 // completed with the source's name or pattern, entry 1 reserved for the uninstaller when there is one.
-InstallEntriesResult ParseInstallEntries(std::span<const std::wstring> lines, const std::wstring& uninstallerName,
-                                         const std::wstring& initCurrentDir, const std::wstring& systemFolder);
+InstallEntriesResult ParseInstallEntries(std::span<const std::wstring> lines,
+                                         const std::wstring& uninstallerName,
+                                         const std::wstring& initCurrentDir,
+                                         const std::wstring& systemFolder);
 
 // The <UPGRADEFILES> lines as old and new paths; error 251 as above.
-InstallEntriesResult ParseUpgradeEntries(std::span<const std::wstring> lines, const std::wstring& systemFolder,
+InstallEntriesResult ParseUpgradeEntries(std::span<const std::wstring> lines,
+                                         const std::wstring& systemFolder,
                                          std::vector<UpgradeEntry>& entries);
 
 // True when an entry line puts several files (a "*." pattern) into a system folder.

@@ -4,7 +4,7 @@
 #include "definition/registry_statements.h"
 #include "definition/setting_value.h"
 #include "definition/settings_reader_detail.h"
-#include "startup/language.h"
+#include "run/language.h"
 
 namespace zev::detail {
 
@@ -29,9 +29,9 @@ std::vector<std::wstring> TrimmedNonBlank(std::span<const std::wstring> lines) {
     return result;
 }
 
-constexpr wchar_t kSystemFolderWildcard[] =
-    L"ZEVset.dat error: You cannot use multi-file copy lines (i.e. *.*) with files going into the System folder.  "
-    L"You must list any System files one by one.";
+constexpr wchar_t kSystemFolderWildcard[] = L"ZEVset.dat error: You cannot use multi-file copy lines (i.e. "
+                                            L"*.*) with files going into the System folder.  "
+                                            L"You must list any System files one by one.";
 
 } // namespace
 
@@ -47,7 +47,8 @@ void SettingsReader::ReadEntrySections() {
         FailGeneral();
     s.InstallEntries = std::move(install.entries);
     s.UninstallerEntryIndex = install.uninstallerEntryIndex;
-    if (ParseUpgradeEntries(ContentLines(definition_, Area::UpgradeFiles), context_.systemFolder, s.UpgradeEntries)
+    if (ParseUpgradeEntries(ContentLines(definition_, Area::UpgradeFiles), context_.systemFolder,
+                            s.UpgradeEntries)
             .definitionError != 0)
         Fail({DefinitionProblem::Shown::Notice, kSystemFolderWildcard, {}});
 
@@ -61,7 +62,8 @@ void SettingsReader::ReadEntrySections() {
     for (const std::wstring& line : s.UninstallFiles) {
         if (ContainsNoCase(line, L"<RECURSIVE>"))
             Fail({DefinitionProblem::Shown::Notice,
-                  L"ZEVset.dat error: You cannot use <RECURSIVE> in the <UNINSTALLFILES> section.", {}});
+                  L"ZEVset.dat error: You cannot use <RECURSIVE> in the <UNINSTALLFILES> section.",
+                  {}});
     }
     s.UninstallRegistry = TrimmedNonBlank(ContentLines(definition_, Area::UninstallRegistry));
 }
@@ -104,8 +106,10 @@ void SettingsReader::ReadRunPrograms() {
         const std::wstring upper = ToUpper(line);
         if (upper.find(L"ZEVUPGRADER.EXE") != std::wstring::npos)
             Fail({DefinitionProblem::Shown::Notice,
-                  L"ZEVset.dat ERROR: It appears that you have the upgrader program running in the <RUNPROGRAMS> "
-                  L"section.  Starting with version 3.0 of ZEV Setup, the upgrader program is NO LONGER USED! See "
+                  L"ZEVset.dat ERROR: It appears that you have the upgrader program running in the "
+                  L"<RUNPROGRAMS> "
+                  L"section.  Starting with version 3.0 of ZEV Setup, the upgrader program is NO LONGER "
+                  L"USED! See "
                   L"the help file. ZEV Setup will now end.",
                   {}});
         RunProgramEntry entry;

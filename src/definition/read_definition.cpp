@@ -3,14 +3,15 @@
 #include <windows.h>
 
 #include "core/codepage.h"
+#include "definition/definition.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
 #include "platform/resources.h"
 #include "resources/resource_ids.h"
-#include "startup/command_line.h"
-#include "startup/exit_codes.h"
-#include "startup/notices.h"
-#include "startup/texts.h"
+#include "run/command_line.h"
+#include "run/exit_codes.h"
+#include "run/notices.h"
+#include "run/texts.h"
 
 namespace zev {
 
@@ -39,7 +40,8 @@ std::vector<std::wstring> ReadLines(Setup& setup, DefinitionSource source) {
 void ReadSetupDefinition(Setup& setup) {
     const bool file = platform::FileExists(kDefinitionFileName);
     const bool resource = platform::ResourceExists(RT_RCDATA, ZEV_RCDATA_DEFINITION);
-    const bool builderKey = platform::RegistryKeyExists(HKEY_LOCAL_MACHINE, kBuilderKey, RegistryView::View32);
+    const bool builderKey =
+        platform::RegistryKeyExists(HKEY_LOCAL_MACHINE, kBuilderKey, RegistryView::View32);
     const bool patchSwitch = HasSwitch(setup.run.CommandLine, L"/PS");
     const bool flagFile = platform::FileExists(kDefinitionFlagFileName);
     const DefinitionSource source = ChooseDefinitionSource(file, resource, builderKey, patchSwitch, flagFile);

@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "startup/exit_codes.h"
-#include "startup/notices.h"
-#include "startup/texts.h"
+#include "run/exit_codes.h"
+#include "run/notices.h"
+#include "run/texts.h"
 
 namespace zev {
 
@@ -18,7 +18,8 @@ void ReadSettingsPass(Setup& setup, SettingsPass pass) {
     std::mt19937 generator(static_cast<unsigned>(GetTickCount()));
     context.drawRandom = [&generator](int n) { return std::uniform_int_distribution<int>(1, n)(generator); };
 
-    const SettingsReadResult result = ReadSettings(setup.definition, pass, context, setup.settings, setup.run);
+    const SettingsReadResult result =
+        ReadSettings(setup.definition, pass, context, setup.settings, setup.run);
     if (result.noUninstallerWarning)
         Warn(setup, Text(setup.run, 35));
     for (const std::wstring& warning : result.warnings)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "definition/settings_reader.h"
-#include "startup/setup.h"
+#include "run/setup.h"
 
 namespace zev {
 

@@ -4,8 +4,8 @@
 #include "core/text.h"
 #include "definition/setting_value.h"
 #include "definition/settings_reader_detail.h"
-#include "startup/command_line.h"
-#include "startup/language.h"
+#include "run/command_line.h"
+#include "run/language.h"
 
 namespace zev {
 
@@ -308,8 +308,8 @@ void SettingsReader::ReadPublisherInfo() {
 
 } // namespace detail
 
-SettingsReadResult ReadSettings(const SetupDefinition& definition, SettingsPass pass, const SettingsContext& context,
-                                Settings& settings, RunState& run) {
+SettingsReadResult ReadSettings(const SetupDefinition& definition, SettingsPass pass,
+                                const SettingsContext& context, Settings& settings, RunState& run) {
     return detail::SettingsReader(definition, pass, context, settings, run).Run();
 }
 

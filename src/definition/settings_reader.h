@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "definition/definition.h"
-#include "definition/settings.h"
-#include "startup/run_state.h"
+#include "run/run_state.h"
+#include "run/settings.h"
 
 namespace zev {
 
@@ -44,8 +44,8 @@ inline constexpr wchar_t kGeneralDefinitionError[] =
 
 // One settings pass over the definition. The first pass reads what start-up needs before the folders
 // are known; the second reads everything, after the folder tokens were resolved.
-SettingsReadResult ReadSettings(const SetupDefinition& definition, SettingsPass pass, const SettingsContext& context,
-                                Settings& settings, RunState& run);
+SettingsReadResult ReadSettings(const SetupDefinition& definition, SettingsPass pass,
+                                const SettingsContext& context, Settings& settings, RunState& run);
 
 // The three message texts, from their blocks (a complete block replaces a single-line form).
 void ReadMessageBlocks(const SetupDefinition& definition, Settings& settings);

@@ -6,17 +6,17 @@
 #include <tuple>
 
 #include "core/codepage.h"
+#include "core/setup_error.h"
 #include "core/text.h"
 #include "definition/definition.h"
 #include "engine/copy_rules.h"
 #include "engine/file_ops.h"
-#include "engine/install_log_lines.h"
 #include "engine/registration.h"
 #include "engine/restore_point.h"
+#include "log/install_log_lines.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/redirection.h"
-#include "startup/error_number.h"
 
 namespace zev {
 
@@ -26,8 +26,8 @@ namespace {
 constexpr std::uint64_t kCompareContentUpTo = 4 * 1024 * 1024;
 
 struct BackupKind {
-    const wchar_t* folder;          // "OverwriteFileBackups" or "SystemFileBackups"
-    int InstallState::*number;      // this run's folder number
+    const wchar_t* folder;     // "OverwriteFileBackups" or "SystemFileBackups"
+    int InstallState::*number; // this run's folder number
     platform::UniqueFile InstallState::*index;
 };
 
@@ -79,7 +79,8 @@ void OpenIndex(Setup& setup, const BackupKind& kind) {
     const std::wstring name = kind.folder;
     const std::wstring path = JoinPath(RunFolder(setup, kind), kBackupIndexName);
     if (!platform::FileExists(path)) {
-        Step(setup, L" - Start " + name + L" index file in folder " + std::to_wstring(setup.install.*kind.number));
+        Step(setup,
+             L" - Start " + name + L" index file in folder " + std::to_wstring(setup.install.*kind.number));
     } else {
         Step(setup, L" - Open " + name + L" index file for append");
         platform::SetAttributes(path, FILE_ATTRIBUTE_NORMAL);
@@ -93,8 +94,8 @@ void OpenIndex(Setup& setup, const BackupKind& kind) {
 void WriteIndexLine(Setup& setup, const BackupKind& kind, const std::wstring& line) {
     const std::string bytes = WideToAnsi(line + L"\r\n");
     DWORD written = 0;
-    if (!WriteFile((setup.install.*kind.index).get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                   nullptr) ||
+    if (!WriteFile((setup.install.*kind.index).get(), bytes.data(), static_cast<DWORD>(bytes.size()),
+                   &written, nullptr) ||
         written != bytes.size())
         platform::ThrowLastError(L"The backup index could not be written");
 }
@@ -106,8 +107,9 @@ void Backup(Setup& setup, const BackupKind& kind, const std::wstring& filePath, 
     const std::wstring name = kind.folder;
     Step(setup, L" - Back up original file to " + name + L" folder");
     const std::wstring folder = RunFolder(setup, kind);
-    const std::wstring backupName =
-        BackupName(fileName, [&](const std::wstring& candidate) { return platform::FileExists(JoinPath(folder, candidate)); });
+    const std::wstring backupName = BackupName(fileName, [&](const std::wstring& candidate) {
+        return platform::FileExists(JoinPath(folder, candidate));
+    });
     if (backupName != fileName)
         Step(setup, L" - A file with that name already exists in the backup folder - renaming");
     if (!CopyVerified(setup, filePath, JoinPath(folder, backupName)))
@@ -135,10 +137,9 @@ InstalledFile ParseInstalledFile(std::wstring entry) {
         return file;
     }
     file.component = true;
-    for (const auto& [tag, flag, value] : {std::tuple{L"<YESREG>", &file.registered, true},
-                                           std::tuple{L"<NOREG>", &file.registered, false},
-                                           std::tuple{L"<64BIT>", &file.is64, true},
-                                           std::tuple{L"<32BIT>", &file.is64, false}}) {
+    for (const auto& [tag, flag, value] :
+         {std::tuple{L"<YESREG>", &file.registered, true}, std::tuple{L"<NOREG>", &file.registered, false},
+          std::tuple{L"<64BIT>", &file.is64, true}, std::tuple{L"<32BIT>", &file.is64, false}}) {
         const std::size_t at = ToUpper(entry).find(tag);
         if (at != std::wstring::npos) {
             *flag = value;
@@ -199,14 +200,16 @@ void SealBackupFolders(Setup& setup) {
     // Read-only indexes and hidden folders: errors only leave them visible.
     if (setup.install.OverwriteFolderNumber != 0) {
         Step(setup, L" - Make overwrite index file read-only");
-        platform::SetAttributes(JoinPath(RunFolder(setup, kOverwrite), kBackupIndexName), FILE_ATTRIBUTE_READONLY);
+        platform::SetAttributes(JoinPath(RunFolder(setup, kOverwrite), kBackupIndexName),
+                                FILE_ATTRIBUTE_READONLY);
         Step(setup, L" - Make OverwriteFileBackups folder hidden");
         platform::SetAttributes(RunFolder(setup, kOverwrite), FILE_ATTRIBUTE_HIDDEN);
         platform::SetAttributes(KindRoot(setup, kOverwrite), FILE_ATTRIBUTE_HIDDEN);
     }
     if (setup.install.SystemBackupFolderNumber != 0 && setup.install.SystemBackupsHeld > 0) {
         Step(setup, L" - Make SystemFileBackups index file read-only");
-        platform::SetAttributes(JoinPath(RunFolder(setup, kSystem), kBackupIndexName), FILE_ATTRIBUTE_READONLY);
+        platform::SetAttributes(JoinPath(RunFolder(setup, kSystem), kBackupIndexName),
+                                FILE_ATTRIBUTE_READONLY);
         Step(setup, L" - Make SystemFileBackups folder hidden");
         platform::SetAttributes(RunFolder(setup, kSystem), FILE_ATTRIBUTE_HIDDEN);
         platform::SetAttributes(KindRoot(setup, kSystem), FILE_ATTRIBUTE_HIDDEN);

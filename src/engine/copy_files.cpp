@@ -6,27 +6,28 @@
 #include <unordered_set>
 
 #include "core/text.h"
+#include "core/version_compare.h"
 #include "engine/backups.h"
 #include "engine/copy_rules.h"
 #include "engine/file_ops.h"
-#include "engine/file_version.h"
-#include "engine/install_log_lines.h"
 #include "engine/progress.h"
 #include "engine/registration.h"
-#include "engine/version_compare.h"
+#include "log/install_log_lines.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/redirection.h"
-#include "startup/exit_codes.h"
-#include "startup/end_setup.h"
-#include "startup/notices.h"
-#include "startup/texts.h"
+#include "platform/version_info.h"
+#include "run/end_setup.h"
+#include "run/exit_codes.h"
+#include "run/notices.h"
+#include "run/texts.h"
 
 namespace zev {
 
 namespace {
 
-constexpr wchar_t kNoRegistration[] = L" - Skipping registration of file since Registration Mode is not enabled";
+constexpr wchar_t kNoRegistration[] =
+    L" - Skipping registration of file since Registration Mode is not enabled";
 constexpr wchar_t kDone[] = L" - Done processing this file";
 constexpr int kMaxRecursiveFolders = 32760;
 
@@ -56,7 +57,8 @@ public:
 private:
     void ProcessEntry(int number, InstallEntry entry);
     void SystemFile(InstallEntry& entry, std::wstring target);
-    void OtherEntry(int number, const InstallEntry& entry, const std::wstring& source, const std::wstring& target);
+    void OtherEntry(int number, const InstallEntry& entry, const std::wstring& source,
+                    const std::wstring& target);
     void SingleFile(const InstallEntry& entry, const std::wstring& source, const std::wstring& target);
     void NewComponent(const InstallEntry& entry, const std::wstring& source, const std::wstring& target,
                       bool wildcard);
@@ -134,9 +136,10 @@ std::wstring FilePhase::SharedCountPath(const std::wstring& target) const {
 void FilePhase::Register(const std::wstring& path) {
     Step(setup_, is64_ ? L" - Register the file (64-bit)" : L" - Register the file (32-bit)");
     const bool ok = RegisterFile(setup_, path, is64_);
-    Step(setup_, ok ? L" - File registration succeeded"
-                    : L" - File registration failed (the file may not be self-registration capable in which case "
-                      L"this is OK)");
+    Step(setup_,
+         ok ? L" - File registration succeeded"
+            : L" - File registration failed (the file may not be self-registration capable in which case "
+              L"this is OK)");
 }
 
 bool FilePhase::Unregister(const std::wstring& path) {
@@ -162,8 +165,8 @@ void FilePhase::CheckCopy(const InstallEntry& entry, const CopyOutcome& copy) {
                                           : L" - WARNING: Possibly unsuccessful file copy");
 }
 
-bool FilePhase::EnsureFolder(const InstallEntry& entry, const std::wstring& folder, const std::wstring& sourceFolder,
-                             bool announce) {
+bool FilePhase::EnsureFolder(const InstallEntry& entry, const std::wstring& folder,
+                             const std::wstring& sourceFolder, bool announce) {
     if (folder.empty() || EqualsNoCase(folder, knownFolder_) || platform::FolderExists(folder)) {
         knownFolder_ = folder;
         return true;
@@ -190,18 +193,22 @@ void FilePhase::RestoreBaseRedirection(bool afterLoop) {
     redirectionSwitched_ = false;
     const std::wstring which = afterLoop ? L"system file" : L"file";
     if (!s_.INSTALLAS64BIT) {
-        Step(setup_, L" - Previously a " + which + L" turned off 64-bit filesystem redirection so it must be re-enabled");
+        Step(setup_, L" - Previously a " + which +
+                         L" turned off 64-bit filesystem redirection so it must be re-enabled");
         if (!platform::Redirection::Revert()) {
-            Step(setup_, L" - ERROR: 64-bit redirection could not be re-enabled.  Install MUST be cancelled as the "
-                         L"installation otherwise will not be correct!");
+            Step(setup_,
+                 L" - ERROR: 64-bit redirection could not be re-enabled.  Install MUST be cancelled as the "
+                 L"installation otherwise will not be correct!");
             FailInstall(250, L"64-bit file-system redirection could not be re-enabled");
         }
         Step(setup_, L" - 64-bit filesystem redirection turned back on successfully");
     } else {
-        Step(setup_, L" - Previously a " + which + L" turned on 64-bit filesystem redirection so it must be turned back off");
+        Step(setup_, L" - Previously a " + which +
+                         L" turned on 64-bit filesystem redirection so it must be turned back off");
         if (!platform::Redirection::Disable()) {
-            Step(setup_, L" - ERROR: 64-bit redirection could not be turned back off.  Install MUST be cancelled as "
-                         L"the installation otherwise will not be correct!");
+            Step(setup_,
+                 L" - ERROR: 64-bit redirection could not be turned back off.  Install MUST be cancelled as "
+                 L"the installation otherwise will not be correct!");
             FailInstall(250, L"64-bit file-system redirection could not be turned back off");
         }
         Step(setup_, L" - 64-bit filesystem redirection turned back off successfully");
@@ -213,8 +220,9 @@ bool FilePhase::FreshFolder(const std::wstring& folder) const {
         return true;
     const std::vector<std::wstring>& created = setup_.install.CreatedFolders;
     const std::wstring upper = ToUpper(folder);
-    const auto at = std::lower_bound(created.begin(), created.end(), upper,
-                                     [](const std::wstring& a, const std::wstring& b) { return ToUpper(a) < b; });
+    const auto at =
+        std::lower_bound(created.begin(), created.end(), upper,
+                         [](const std::wstring& a, const std::wstring& b) { return ToUpper(a) < b; });
     return at != created.end() && ToUpper(*at) == upper;
 }
 
@@ -227,7 +235,8 @@ bool FilePhase::TargetExists(const std::wstring& target) const {
 bool FilePhase::ExistingFilesTest() {
     if (setup_.run.PackageType == L"Patch")
         return false;
-    Step(setup_, L" - Check to see if any files to copy already exist in the path the user wants to install to");
+    Step(setup_,
+         L" - Check to see if any files to copy already exist in the path the user wants to install to");
     // A program folder this install has just made is empty.
     if (setup_.install.ProgramPathMade)
         return false;
@@ -250,7 +259,9 @@ void FilePhase::EndForExistingFiles() {
     if (run.SilentMode == 0)
         ShowNotice(setup_);
     else if (run.SilentMode == 2)
-        WriteReturnError(setup_, L"One or more of the files that need to be installed already exist in the target folder.");
+        WriteReturnError(
+            setup_,
+            L"One or more of the files that need to be installed already exist in the target folder.");
     run.SetupExitCode = kExitFilesExist;
     setup_.install.ExistingFilesAbort = true;
 }
@@ -289,8 +300,8 @@ void FilePhase::ProcessEntry(int number, InstallEntry entry) {
         ++marksTaken_;
     }
     BlankLine(setup_);
-    Step(setup_, L" - Processing file (ERROR MODE " + std::to_wstring(entry.errorMode) + L"): " + entry.source +
-                     L"<TO>" + entry.target);
+    Step(setup_, L" - Processing file (ERROR MODE " + std::to_wstring(entry.errorMode) + L"): " +
+                     entry.source + L"<TO>" + entry.target);
     try {
         if (ContainsNoCase(entry.target, L"<FOLDERNOTFOUND>")) {
             Step(setup_, L" - ERROR: The folder could not be located - NOT copied.");
@@ -304,9 +315,10 @@ void FilePhase::ProcessEntry(int number, InstallEntry entry) {
         is64_ = s_.INSTALLAS64BIT;
         register_ = false;
         const std::wstring upper = ToUpper(entry.target);
-        const bool systemFile = (!f_.SystemFolder.empty() && upper.find(ToUpper(f_.SystemFolder)) != std::wstring::npos) ||
-                                upper.find(L"<SYSTEMFOLDER64BIT>") != std::wstring::npos ||
-                                upper.find(L"<SYSTEMFOLDER32BIT>") != std::wstring::npos;
+        const bool systemFile =
+            (!f_.SystemFolder.empty() && upper.find(ToUpper(f_.SystemFolder)) != std::wstring::npos) ||
+            upper.find(L"<SYSTEMFOLDER64BIT>") != std::wstring::npos ||
+            upper.find(L"<SYSTEMFOLDER32BIT>") != std::wstring::npos;
         if (systemFile)
             SystemFile(entry, entry.target);
         else
@@ -325,8 +337,9 @@ void FilePhase::SystemFile(InstallEntry& entry, std::wstring target) {
         if (s_.INSTALLAS64BIT && Is64BitWindows()) {
             Step(setup_, L" - Turning on 64-bit filesystem redirection");
             if (!platform::Redirection::Revert()) {
-                Step(setup_, L" - ERROR: 64-bit redirection could not be enabled.  Install MUST be cancelled as the "
-                             L"installation otherwise will not be correct!");
+                Step(setup_,
+                     L" - ERROR: 64-bit redirection could not be enabled.  Install MUST be cancelled as the "
+                     L"installation otherwise will not be correct!");
                 Failed(entry, 250, L"64-bit file-system redirection could not be enabled");
                 throw EntrySkipped{};
             }
@@ -338,15 +351,17 @@ void FilePhase::SystemFile(InstallEntry& entry, std::wstring target) {
     if (ContainsNoCase(target, L"<SYSTEMFOLDER64BIT>")) {
         Step(setup_, L" - This system file needs to go in 64-bit system folder");
         if (!Is64BitWindows()) {
-            Step(setup_, L" - This OS is only 32-bit and thus this file cannot go to the 64-bit system folder as it "
-                         L"doesn't exist!");
+            Step(setup_,
+                 L" - This OS is only 32-bit and thus this file cannot go to the 64-bit system folder as it "
+                 L"doesn't exist!");
         } else {
             target = ReplaceAllNoCase(target, L"<SYSTEMFOLDER64BIT>", f_.SystemFolder);
             if (!s_.INSTALLAS64BIT) {
                 Step(setup_, L" - Turning off 64-bit filesystem redirection");
                 if (!platform::Redirection::Disable()) {
-                    Step(setup_, L" - ERROR: 64-bit redirection could not be disabled.  Install MUST be cancelled "
-                                 L"as the installation otherwise will not be correct!");
+                    Step(setup_,
+                         L" - ERROR: 64-bit redirection could not be disabled.  Install MUST be cancelled "
+                         L"as the installation otherwise will not be correct!");
                     Failed(entry, 250, L"64-bit file-system redirection could not be disabled");
                     throw EntrySkipped{};
                 }
@@ -408,9 +423,10 @@ void FilePhase::OtherEntry(int number, const InstallEntry& entry, const std::wst
     SingleFile(entry, source, target);
 }
 
-void FilePhase::NewComponent(const InstallEntry& entry, const std::wstring& source, const std::wstring& target,
-                             bool wildcard) {
-    Step(setup_, wildcard ? L" - Copy file: " + source + L"<TO>" + target + L" (DLL/OCX file)" : L" - Copying file");
+void FilePhase::NewComponent(const InstallEntry& entry, const std::wstring& source,
+                             const std::wstring& target, bool wildcard) {
+    Step(setup_,
+         wildcard ? L" - Copy file: " + source + L"<TO>" + target + L" (DLL/OCX file)" : L" - Copying file");
     const CopyOutcome copy = Copy(source, target);
     if (!copy) {
         Failed(entry, 53, L"The file " + source + L" could not be copied to " + target);
@@ -453,14 +469,16 @@ void FilePhase::ReplaceOriginal(const InstallEntry& entry, const std::wstring& t
     if (IsLockedError(error)) {
         if (systemBackup)
             Step(setup_, is64_ ? L" - Call InUseProcess (64-bit)" : L" - Call InUseProcess (32-bit)");
-        FailInstall(static_cast<long>(error), L"The file " + target + L" is in use: " + platform::SystemErrorText(error));
+        FailInstall(static_cast<long>(error),
+                    L"The file " + target + L" is in use: " + platform::SystemErrorText(error));
     }
-    Failed(entry, static_cast<long>(error), L"The file " + target + L" could not be removed: " +
-                                                 platform::SystemErrorText(error));
+    Failed(entry, static_cast<long>(error),
+           L"The file " + target + L" could not be removed: " + platform::SystemErrorText(error));
     throw EntrySkipped{};
 }
 
-void FilePhase::SingleFile(const InstallEntry& entry, const std::wstring& source, const std::wstring& target) {
+void FilePhase::SingleFile(const InstallEntry& entry, const std::wstring& source,
+                           const std::wstring& target) {
     const bool patch = setup_.run.PackageType == L"Patch";
     const int overwriteMode = patch ? 1 : entry.overwriteMode;
     std::optional<std::uint32_t> oldAttributes;
@@ -471,8 +489,9 @@ void FilePhase::SingleFile(const InstallEntry& entry, const std::wstring& source
             return;
         }
         ++setup_.install.OverwrittenCount;
-        Step(setup_, patch ? L" - The file already exists but this is a patch install so we'll overwrite it"
-                           : L" - The file already exists but Overwrite mode is enabled so we'll overwrite it");
+        Step(setup_, patch
+                         ? L" - The file already exists but this is a patch install so we'll overwrite it"
+                         : L" - The file already exists but Overwrite mode is enabled so we'll overwrite it");
         Step(setup_, L" - Change original file attribute to normal");
         oldAttributes = platform::FileAttributes(target);
         Step(setup_, L" - Original file attributes: " + std::to_wstring(oldAttributes.value_or(0)));
@@ -491,7 +510,8 @@ void FilePhase::SingleFile(const InstallEntry& entry, const std::wstring& source
                      L"overwritten file");
         Step(setup_, L" - File attributes to set: " + std::to_wstring(*oldAttributes));
         platform::SetAttributes(target, *oldAttributes);
-        Step(setup_, platform::FileAttributes(target) == oldAttributes ? L" - Attributes set" : L" - Attributes NOT set");
+        Step(setup_, platform::FileAttributes(target) == oldAttributes ? L" - Attributes set"
+                                                                       : L" - Attributes NOT set");
     }
 }
 
@@ -507,8 +527,8 @@ void FilePhase::Wildcard(const InstallEntry& entry, const std::wstring& source, 
         Step(setup_, L" - Multiple files detected to be copied (non-recursive)");
     }
     const SplitPath targetParts = Split(target);
-    const std::wstring targetRoot =
-        WithoutTrailingBackslash(targetParts.name.find(L"*.") != std::wstring::npos ? targetParts.folder : target);
+    const std::wstring targetRoot = WithoutTrailingBackslash(
+        targetParts.name.find(L"*.") != std::wstring::npos ? targetParts.folder : target);
     std::vector<std::wstring> folders;
     if (recursive) {
         Step(setup_, L" - Looking for subfolders for recursive copy");
@@ -543,12 +563,13 @@ void FilePhase::Wildcard(const InstallEntry& entry, const std::wstring& source, 
     }
 }
 
-void FilePhase::WildcardFile(const InstallEntry& entry, const std::wstring& source, const std::wstring& target,
-                             const std::wstring& targetRoot) {
+void FilePhase::WildcardFile(const InstallEntry& entry, const std::wstring& source,
+                             const std::wstring& target, const std::wstring& targetRoot) {
     if (IsComponentPath(target)) {
         if (TargetExists(target)) {
-            Step(setup_, L" - File " + source +
-                             L" is a DLL/OCX that's not going to system folder and it already exists in the target");
+            Step(setup_,
+                 L" - File " + source +
+                     L" is a DLL/OCX that's not going to system folder and it already exists in the target");
             VersionedReplacement(entry, Variant::Component, source, target, true);
         } else {
             NewComponent(entry, source, target, true);
@@ -562,22 +583,26 @@ void FilePhase::WildcardFile(const InstallEntry& entry, const std::wstring& sour
     if (TargetExists(target)) {
         if (!patch) {
             if (InProgramFolder(targetRoot + L"\\", f_.ProgramFolder)) {
-                Step(setup_, L" - File: " + target +
-                                 L" already exists in program folder - we're going to abort and bring up message.");
+                Step(setup_,
+                     L" - File: " + target +
+                         L" already exists in program folder - we're going to abort and bring up message.");
                 setup_.install.ExistingFilesAbort = true;
                 stop_ = true;
                 return;
             }
             if (entry.overwriteMode != 1) {
-                Step(setup_, L" - File: " + target +
-                                 L" already exists in the folder (not in or under the program folder.) Overwrite mode "
-                                 L"is not enabled, so this file will not be overwritten. This may possibly lead to "
-                                 L"unpredictable results for the user.");
+                Step(
+                    setup_,
+                    L" - File: " + target +
+                        L" already exists in the folder (not in or under the program folder.) Overwrite mode "
+                        L"is not enabled, so this file will not be overwritten. This may possibly lead to "
+                        L"unpredictable results for the user.");
                 return;
             }
-            Step(setup_, L" - File: " + target +
-                             L" already exists in the folder (not in or under the program folder.) Since overwrite "
-                             L"mode is enabled, we will overwrite the existing file.");
+            Step(setup_,
+                 L" - File: " + target +
+                     L" already exists in the folder (not in or under the program folder.) Since overwrite "
+                     L"mode is enabled, we will overwrite the existing file.");
         } else {
             Step(setup_, L" - This is a patch install and file already exists - we're gonna overwrite it.");
         }
@@ -597,7 +622,8 @@ void FilePhase::WildcardFile(const InstallEntry& entry, const std::wstring& sour
                      L"overwritten file");
         Step(setup_, L" - File attributes to set: " + std::to_wstring(*oldAttributes));
         platform::SetAttributes(target, *oldAttributes);
-        Step(setup_, platform::FileAttributes(target) == oldAttributes ? L" - Attributes set" : L" - Attributes NOT set");
+        Step(setup_, platform::FileAttributes(target) == oldAttributes ? L" - Attributes set"
+                                                                       : L" - Attributes NOT set");
     }
 }
 
@@ -619,13 +645,15 @@ void FilePhase::UninstallerEntry(const std::wstring& source, const std::wstring&
             Step(setup_, L" - Target version: " + targetVersion.VersionText());
         copy = false;
         if (sourceVersion.VersionInfoSuccess && targetVersion.VersionInfoSuccess) {
-            const VersionComparison compared = CompareVersions(sourceVersion.VersionText(), targetVersion.VersionText());
+            const VersionComparison compared =
+                CompareVersions(sourceVersion.VersionText(), targetVersion.VersionText());
             if (compared.order == kVersionEqual) {
                 Step(setup_, L" - They are the same versions - don't copy this file");
             } else if (compared.order == kVersionOlder) {
                 Step(setup_, L" - The source is older than the already existing file - don't copy");
             } else {
-                Step(setup_, L" - The source Uninstall file is a greater version than the already existing one");
+                Step(setup_,
+                     L" - The source Uninstall file is a greater version than the already existing one");
                 Step(setup_, L" - Set file attributes of already existing Uninstall file to normal");
                 platform::SetAttributes(target, FILE_ATTRIBUTE_NORMAL);
                 Step(setup_, L" - Delete the already existing Uninstall file");
@@ -668,7 +696,8 @@ void FilePhase::VersionedReplacement(const InstallEntry& entry, Variant variant,
         return;
     }
     Step(setup_, L" - Target version: " + targetVersion.VersionText());
-    const VersionComparison compared = CompareVersions(sourceVersion.VersionText(), targetVersion.VersionText());
+    const VersionComparison compared =
+        CompareVersions(sourceVersion.VersionText(), targetVersion.VersionText());
     Step(setup_, L" - Source version compare: " + compared.firstNumber);
     Step(setup_, L" - Target version compare: " + compared.secondNumber);
     const bool inProgramFolder = InProgramFolder(target, f_.ProgramFolder);
@@ -719,11 +748,13 @@ void FilePhase::VersionedReplacement(const InstallEntry& entry, Variant variant,
     if (RegisterFile(setup_, target, is64_)) {
         Step(setup_, L" - File registration succeeded");
     } else if (!wasRegistered) {
-        Step(setup_, L" - File registration failed (the file may not be self-registration capable in which case "
-                     L"this is OK)");
+        Step(setup_,
+             L" - File registration failed (the file may not be self-registration capable in which case "
+             L"this is OK)");
     } else {
-        Step(setup_, L" - Registration failed but the original file WAS originally registered - there is a problem "
-                     L"so we'll try to restore the original file from the backup");
+        Step(setup_,
+             L" - Registration failed but the original file WAS originally registered - there is a problem "
+             L"so we'll try to restore the original file from the backup");
         Step(setup_, L" - Set the target file attribute to normal");
         platform::SetAttributes(target, FILE_ATTRIBUTE_NORMAL);
         Step(setup_, L" - Delete the target file");
@@ -734,12 +765,15 @@ void FilePhase::VersionedReplacement(const InstallEntry& entry, Variant variant,
             platform::SetAttributes(target, *attributes);
         Step(setup_, L" - Try to register the restored file");
         if (!restored || !RegisterFile(setup_, target, is64_)) {
-            Step(setup_, L" - Registration failed again - this means that the file which was originally registered "
-                         L"on the system is no longer registered...this isn't good");
-            Step(setup_, system ? L" - Original file may be corrupt. Display message to user and then continue "
-                                  L"installation"
-                                : L" - Original file may be corrupt. Display message to user (if non-silent mode) and "
-                                  L"then continue installation");
+            Step(setup_,
+                 L" - Registration failed again - this means that the file which was originally registered "
+                 L"on the system is no longer registered...this isn't good");
+            Step(setup_,
+                 system
+                     ? L" - Original file may be corrupt. Display message to user and then continue "
+                       L"installation"
+                     : L" - Original file may be corrupt. Display message to user (if non-silent mode) and "
+                       L"then continue installation");
             if (setup_.run.SilentMode == 0) {
                 setup_.run.TheCaptionLine =
                     system ? L"ERROR: A serious problem occurred!  The SYSTEM file: " + target +

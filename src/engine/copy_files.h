@@ -1,7 +1,7 @@
 #pragma once
 
-#include "startup/error_number.h"
-#include "startup/setup.h"
+#include "core/setup_error.h"
+#include "run/setup.h"
 
 namespace zev {
 

@@ -4,13 +4,12 @@
 
 #include <algorithm>
 
+#include "core/setup_error.h"
 #include "core/text.h"
 #include "engine/copy_rules.h"
 #include "platform/file_system.h"
 #include "platform/handles.h"
 #include "platform/process.h"
-#include "startup/error_number.h"
-#include "ui/window_support.h"
 
 namespace zev {
 
@@ -19,8 +18,8 @@ namespace {
 constexpr std::size_t kMaxFoundFiles = 100000;
 
 bool ByteCopy(const std::wstring& source, const std::wstring& target) {
-    platform::UniqueFile in(CreateFileW(platform::LongPath(source).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                        OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    platform::UniqueFile in(CreateFileW(platform::LongPath(source).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                        nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!in)
         return false;
     platform::UniqueFile out(CreateFileW(platform::LongPath(target).c_str(), GENERIC_WRITE, 0, nullptr,
@@ -73,14 +72,16 @@ void Collect(const std::wstring& folder, const std::wstring& pattern, FindKind k
 void RecordCreatedFolder(Setup& setup, const std::wstring& folder) {
     std::vector<std::wstring>& created = setup.install.CreatedFolders;
     const std::wstring upper = ToUpper(folder);
-    const auto at = std::lower_bound(created.begin(), created.end(), upper,
-                                     [](const std::wstring& a, const std::wstring& b) { return ToUpper(a) < b; });
+    const auto at =
+        std::lower_bound(created.begin(), created.end(), upper,
+                         [](const std::wstring& a, const std::wstring& b) { return ToUpper(a) < b; });
     if (at != created.end() && ToUpper(*at) == upper)
         return;
     created.insert(at, folder);
 }
 
-void CreateFolderPath(Setup& setup, const std::wstring& path, bool record, std::optional<std::uint32_t> attributes) {
+void CreateFolderPath(Setup& setup, const std::wstring& path, bool record,
+                      std::optional<std::uint32_t> attributes) {
     const std::wstring full = WithoutTrailingBackslash(path);
     std::vector<std::wstring> prefixes;
     for (std::size_t at = full.find(L'\\'); at != std::wstring::npos; at = full.find(L'\\', at + 1)) {
@@ -91,14 +92,16 @@ void CreateFolderPath(Setup& setup, const std::wstring& path, bool record, std::
     std::vector<std::wstring> made;
     for (const std::wstring& prefix : prefixes) {
         // Network roots ("\\server\share") and drives ("C:") are not folders to make.
-        if (prefix.size() <= 2 || (prefix.starts_with(L"\\\\") && std::count(prefix.begin(), prefix.end(), L'\\') < 4))
+        if (prefix.size() <= 2 ||
+            (prefix.starts_with(L"\\\\") && std::count(prefix.begin(), prefix.end(), L'\\') < 4))
             continue;
         if (platform::FolderExists(prefix))
             continue;
         if (!platform::CreateFolder(prefix))
             platform::ThrowLastError((L"The folder " + prefix + L" could not be created").c_str());
         if (attributes && *attributes != FILE_ATTRIBUTE_DIRECTORY)
-            platform::SetAttributes(prefix, *attributes & ~static_cast<std::uint32_t>(FILE_ATTRIBUTE_DIRECTORY));
+            platform::SetAttributes(prefix,
+                                    *attributes & ~static_cast<std::uint32_t>(FILE_ATTRIBUTE_DIRECTORY));
         made.push_back(prefix);
     }
     if (record) {
@@ -139,7 +142,8 @@ std::optional<std::uint64_t> FileSize(const std::wstring& path) {
     return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
-CopyOutcome CopyFileRaw(Setup& setup, const std::wstring& source, const std::wstring& target, bool countSize) {
+CopyOutcome CopyFileRaw(Setup& setup, const std::wstring& source, const std::wstring& target,
+                        bool countSize) {
     CopyOutcome outcome;
     outcome.sourceSize = FileSize(source);
     if (!setup.run.CdFlag)
@@ -160,7 +164,7 @@ void KeepWindowsAlive(Setup& setup) {
     if (now - setup.install.LastMessagePump < 30)
         return;
     setup.install.LastMessagePump = now;
-    ui::PumpMessages();
+    platform::PumpWindowMessages();
 }
 
 bool SameContent(const std::wstring& first, const std::wstring& second) {

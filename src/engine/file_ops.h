@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "startup/setup.h"
+#include "run/setup.h"
 
 namespace zev {
 

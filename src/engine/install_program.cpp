@@ -4,30 +4,29 @@
 
 #include <shlobj.h>
 
+#include "core/setup_error.h"
 #include "core/text.h"
 #include "engine/backups.h"
 #include "engine/copy_files.h"
-#include "engine/install_log_lines.h"
 #include "engine/program_folder.h"
 #include "engine/progress.h"
 #include "engine/restore_point.h"
 #include "engine/run_and_wait.h"
 #include "engine/uninstaller_program.h"
 #include "log/install_log.h"
+#include "log/install_log_lines.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/redirection.h"
 #include "platform/registry.h"
-#include "startup/command_line.h"
-#include "startup/end_setup.h"
-#include "startup/error_number.h"
-#include "startup/exit_codes.h"
-#include "startup/notices.h"
-#include "startup/texts.h"
+#include "run/command_line.h"
+#include "run/end_setup.h"
+#include "run/exit_codes.h"
+#include "run/notices.h"
+#include "run/registry_views.h"
+#include "run/texts.h"
 #include "system/install_phases.h"
 #include "system/manifest_check.h"
-#include "system/registry_views.h"
-#include "ui/window_support.h"
 
 namespace zev {
 
@@ -59,9 +58,10 @@ void Sequence::DisableRedirection(const wchar_t* line) {
     if (!SwitchesRedirection())
         return;
     Step(setup_, line);
-    Step(setup_, platform::Redirection::Disable() ? L" - 64-BIT File Redirection disabled"
-                                                   : L" - ERROR: Redirection NOT disabled - this is going to be a "
-                                                     L"serious problem...");
+    Step(setup_, platform::Redirection::Disable()
+                     ? L" - 64-BIT File Redirection disabled"
+                     : L" - ERROR: Redirection NOT disabled - this is going to be a "
+                       L"serious problem...");
 }
 
 void Sequence::EnableRedirection() {
@@ -69,8 +69,8 @@ void Sequence::EnableRedirection() {
         return;
     Step(setup_, L" - RE-ENABLE 64-BIT File Redirection");
     Step(setup_, platform::Redirection::Revert() ? L" - 64-BIT File Redirection re-enabled"
-                                                  : L" - ERROR: Redirection NOT re-enabled - this could cause "
-                                                    L"problems...");
+                                                 : L" - ERROR: Redirection NOT re-enabled - this could cause "
+                                                   L"problems...");
 }
 
 void Sequence::RestorePoint() {
@@ -91,15 +91,16 @@ void Sequence::RestorePoint() {
     if (s_.SHOWPROGRESSBAR) {
         ProgressStep(setup_);
         Sleep(300);
-        ui::PumpMessages();
+        platform::PumpWindowMessages();
     }
     if (BeginRestorePoint(setup_, description)) {
         Step(setup_, L" - Restore Point created successfully");
         const bool windows8 = system.OsMajor > 6 || (system.OsMajor == 6 && system.OsMinor >= 2);
         if (windows8)
-            Step(setup_, L" - Note: On Windows 8 or greater OS's, a restore point might not actually have been "
-                         L"created despite what it says above if a restore point had already been created on the "
-                         L"system within the previous 24 hours. This is 'by design' functionality of these OS's.");
+            Step(setup_,
+                 L" - Note: On Windows 8 or greater OS's, a restore point might not actually have been "
+                 L"created despite what it says above if a restore point had already been created on the "
+                 L"system within the previous 24 hours. This is 'by design' functionality of these OS's.");
     } else {
         Step(setup_, L" - Restore Point creation failed (okay for non-Admins)");
     }
@@ -111,8 +112,9 @@ void Sequence::RegistryPhase() {
     else
         RegistryView32(setup_);
     Step(setup_, L" - BEGIN Processing Registry");
-    Step(setup_, setup_.run.CurrentRegistryView == RegistryView::View64 ? L" - Processing Registry as 64-Bit"
-                                                                       : L" - Processing Registry as 32-Bit");
+    Step(setup_, setup_.run.CurrentRegistryView == RegistryView::View64
+                     ? L" - Processing Registry as 64-Bit"
+                     : L" - Processing Registry as 32-Bit");
     ProcessRegistry(setup_);
     Step(setup_, L" - END Processing Registry");
     BlankLine(setup_);
@@ -121,23 +123,28 @@ void Sequence::RegistryPhase() {
 
 void Sequence::OpenProgramLevel() {
     Step(setup_, L" - BEGIN OpenProgram requestedExecutionLevel Processing");
-    const std::wstring level = s_.OPENPROGRAM.empty() ? L"" : ReadRequestedExecutionLevel(OpenProgramPath(s_.OPENPROGRAM));
+    const std::wstring level =
+        s_.OPENPROGRAM.empty() ? L"" : ReadRequestedExecutionLevel(OpenProgramPath(s_.OPENPROGRAM));
     if (!level.empty()) {
         Step(setup_, L" - OpenProgram's detected requestedExecutionLevel: " + level);
     } else {
         Step(setup_, L" - OpenProgram's detected requestedExecutionLevel: None detected");
         BlankLine(setup_);
-        Step(setup_, L" - WARNING: The lack of a requestedExecutionLevel in a manifest signifies that your program may "
-                     L"not be fully Windows Vista/7 aware and thus may not operate as expected on Vista/7 (or greater "
-                     L"OS). It should install fine, but you may want to make sure your program operates as you expect "
-                     L"it to on these OS's.");
+        Step(
+            setup_,
+            L" - WARNING: The lack of a requestedExecutionLevel in a manifest signifies that your program "
+            L"may "
+            L"not be fully Windows Vista/7 aware and thus may not operate as expected on Vista/7 (or greater "
+            L"OS). It should install fine, but you may want to make sure your program operates as you expect "
+            L"it to on these OS's.");
         BlankLine(setup_);
     }
     if (!s_.REQUIRESELEVATEDADMIN &&
         (EqualsNoCase(level, L"requireAdministrator") || EqualsNoCase(level, L"highestAvailable"))) {
         s_.REQUIRESELEVATEDADMIN = true;
-        Step(setup_, L" - Because the requestedExecutionLevel specifies needing admin or highestavailable, the "
-                     L"program has been changed to be run as an elevated admin");
+        Step(setup_,
+             L" - Because the requestedExecutionLevel specifies needing admin or highestavailable, the "
+             L"program has been changed to be run as an elevated admin");
     }
     Step(setup_, L" - END OpenProgram requestedExecutionLevel Processing");
     BlankLine(setup_);
@@ -151,9 +158,10 @@ void Sequence::EndRestorePointPhase() {
         Step(setup_, L" - Restore Point finalization succeeded");
         const SystemInfo& system = setup_.system;
         if (system.OsMajor > 6 || (system.OsMajor == 6 && system.OsMinor >= 2))
-            Step(setup_, L" - Note: On Windows 8 or greater OS's, a restore point might not actually have been "
-                         L"created despite what it says above if a restore point had already been created on the "
-                         L"system within the previous 24 hours. This is 'by design' functionality of these OS's.");
+            Step(setup_,
+                 L" - Note: On Windows 8 or greater OS's, a restore point might not actually have been "
+                 L"created despite what it says above if a restore point had already been created on the "
+                 L"system within the previous 24 hours. This is 'by design' functionality of these OS's.");
     } else {
         Step(setup_, L" - Restore Point finalization failed (okay for non-Admins)");
     }
@@ -165,7 +173,8 @@ void Sequence::ProgramFolderFailed() {
     WriteCriticalErrorBlock(setup_, error.number, error.description);
     CloseInstallLog(setup_);
     Refuse(setup_, kExitProgramFolders,
-           L"Setup error: An error occurred while working with the folders on your computer (programpaths error). "
+           L"Setup error: An error occurred while working with the folders on your computer (programpaths "
+           L"error). "
            L"Setup has been aborted.",
            L"An error occurred while working with the folders on your computer (programpaths error).");
 }
@@ -198,7 +207,8 @@ void Sequence::Run() {
 
     // 8, 9.
     RegistryView32(setup_);
-    install.BuilderInstalled = platform::RegistryKeyExists(HKEY_LOCAL_MACHINE, kBuilderKey, RegistryView::View32);
+    install.BuilderInstalled =
+        platform::RegistryKeyExists(HKEY_LOCAL_MACHINE, kBuilderKey, RegistryView::View32);
     SelectRegistryView(setup_);
     RestorePoint();
 
@@ -261,7 +271,7 @@ void Sequence::Run() {
     BlankLine(setup_);
     Step(setup_, L" - END Processing Links");
     BlankLine(setup_);
-    ui::PumpMessages();
+    platform::PumpWindowMessages();
 
     // 35. Registry.
     RegistryPhase();
@@ -336,7 +346,7 @@ void EndAfterInstallFailure(Setup& setup, int code, long number, const std::wstr
         EqualsNoCase(platform::FolderOf(setup.log.InstallLogPath), setup.folders.ProgramFolder);
     setup.log.LogOfferKeep = true;
     if (MayShowWindows(setup)) {
-        const ui::NoticeResult answer = ShowNotice(setup, logInProgramFolder);
+        const NoticeResult answer = ShowNotice(setup, logInProgramFolder);
         setup.log.LogKeepDecision = logInProgramFolder && !answer.keepLogTicked;
     } else {
         WriteReturnError(setup, L"An error occurred while trying to install.");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startup/setup.h"
+#include "run/setup.h"
 
 namespace zev {
 
@@ -15,6 +15,7 @@ void UndoInstall(Setup& setup);
 
 // After an install that failed for an unexpected reason: the failure block, the rollback, text 37 (or
 // the silent reason), and the end of the run with `code`.
-[[noreturn]] void EndAfterInstallFailure(Setup& setup, int code, long number, const std::wstring& description);
+[[noreturn]] void EndAfterInstallFailure(Setup& setup, int code, long number,
+                                         const std::wstring& description);
 
 } // namespace zev

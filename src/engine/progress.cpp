@@ -1,6 +1,6 @@
 #include "engine/progress.h"
 
-#include "ui/window_support.h"
+#include "platform/process.h"
 
 namespace zev {
 
@@ -8,7 +8,7 @@ void ProgressStep(Setup& setup) {
     ++setup.install.ProgressSteps;
     if (setup.settings.SHOWPROGRESSBAR && setup.ui.progressStep)
         setup.ui.progressStep();
-    ui::PumpMessages();
+    platform::PumpWindowMessages();
 }
 
 } // namespace zev

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "startup/setup.h"
+#include "run/setup.h"
 
 namespace zev {
 

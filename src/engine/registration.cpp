@@ -2,7 +2,7 @@
 
 #include "engine/file_ops.h"
 #include "platform/components.h"
-#include "system/registry_views.h"
+#include "run/registry_views.h"
 
 namespace zev {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/components.h"
-#include "startup/setup.h"
+#include "run/setup.h"
 
 namespace zev {
 

@@ -2,17 +2,16 @@
 
 #include <windows.h>
 
+#include "core/setup_error.h"
 #include "log/install_log.h"
 #include "platform/components.h"
-#include "startup/error_number.h"
 #include "platform/handles.h"
 #include "platform/process.h"
-#include "ui/window_support.h"
 
 namespace zev {
 
-bool RunProgramAndWait(Setup& setup, const std::wstring& program, const std::wstring& arguments, int showCommand,
-                       unsigned long* exitCode) {
+bool RunProgramAndWait(Setup& setup, const std::wstring& program, const std::wstring& arguments,
+                       int showCommand, unsigned long* exitCode) {
     // What the log holds reaches the disk before another program may take a long time or fail.
     try {
         FlushInstallLog(setup);
@@ -42,7 +41,7 @@ void WaitSeconds(Setup& /*setup*/, int seconds) {
         return;
     HANDLE handles[] = {timer.get()};
     while (MsgWaitForMultipleObjects(1, handles, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
-        ui::PumpMessages();
+        platform::PumpWindowMessages();
 }
 
 } // namespace zev

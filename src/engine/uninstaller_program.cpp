@@ -4,12 +4,12 @@
 
 #include "core/text.h"
 #include "engine/file_ops.h"
-#include "engine/install_log_lines.h"
+#include "log/install_log_lines.h"
 #include "platform/file_system.h"
+#include "platform/process.h"
 #include "platform/resources.h"
 #include "resources/resource_ids.h"
-#include "startup/command_line.h"
-#include "ui/window_support.h"
+#include "run/command_line.h"
 
 namespace zev {
 
@@ -36,11 +36,13 @@ void PrepareUninstallerEntry(Setup& setup) {
     install.UninstallerTempCopy = JoinPath(setup.folders.TempFolder, L"S-" + setup.settings.UninstallerName);
     const std::wstring testCopy = JoinPath(setup.run.InitCurrentDir, kTestUninstallerName);
     if (platform::FileExists(testCopy)) {
-        Step(setup, L" - Uninstaller TEST mode - using ZEVUninstaller.exe in current path instead of extracting from "
-                    L"resource");
+        Step(
+            setup,
+            L" - Uninstaller TEST mode - using ZEVUninstaller.exe in current path instead of extracting from "
+            L"resource");
         if (platform::FileExists(install.UninstallerTempCopy)) {
             platform::DeleteFilePath(install.UninstallerTempCopy);
-            ui::PumpMessages();
+            platform::PumpWindowMessages();
         }
         CopyFileRaw(setup, testCopy, install.UninstallerTempCopy, false);
     } else {
@@ -48,7 +50,7 @@ void PrepareUninstallerEntry(Setup& setup) {
         if (const auto bytes = platform::ResourceBytes(RT_RCDATA, ZEV_RCDATA_UNINSTALLER)) {
             if (platform::FileExists(install.UninstallerTempCopy)) {
                 platform::DeleteFilePath(install.UninstallerTempCopy);
-                ui::PumpMessages();
+                platform::PumpWindowMessages();
             }
             platform::WriteFileBytes(install.UninstallerTempCopy, *bytes);
         }
@@ -79,7 +81,8 @@ void KeepSetupProgram(Setup& setup) {
 
 void AddInternetUpdater(Setup& setup) {
     const std::wstring module = JoinPath(setup.folders.TempFolder, L"ZEVIU.exe");
-    if (!platform::FileExists(module) || HasSwitch(setup.run.CommandLine, L"/PS") || !setup.settings.INSTALLIU)
+    if (!platform::FileExists(module) || HasSwitch(setup.run.CommandLine, L"/PS") ||
+        !setup.settings.INSTALLIU)
         return;
     Step(setup, L" - Internet Update Module was detected and has been added to be installed");
     BlankLine(setup);

@@ -3,14 +3,14 @@
 #include <windows.h>
 
 #include "core/codepage.h"
+#include "core/setup_error.h"
 #include "core/text.h"
 #include "log/log_text.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
-#include "startup/error_number.h"
-#include "startup/exit_codes.h"
-#include "startup/notices.h"
-#include "startup/setup.h"
+#include "run/exit_codes.h"
+#include "run/notices.h"
+#include "run/setup.h"
 
 namespace zev {
 
@@ -36,8 +36,6 @@ platform::UniqueFile CreateLogFile(const std::wstring& path) {
 } // namespace
 
 namespace {
-
-constexpr std::size_t kLogBufferSize = 64 * 1024;
 
 std::wstring FormatTimestamp(const SYSTEMTIME& now) {
     wchar_t date[128] = {};
@@ -75,7 +73,8 @@ void OpenInstallLog(Setup& setup) {
 
     // Next to the package, unless the package itself lies in the temporary folder; a read-only medium
     // falls through to the program folder.
-    for (const std::wstring& folder : LogFolderCandidates(source, f.TempFolder, f.ProgramFolder, f.WindowsFolder)) {
+    for (const std::wstring& folder :
+         LogFolderCandidates(source, f.TempFolder, f.ProgramFolder, f.WindowsFolder)) {
         const std::wstring path = JoinPath(folder, log.InstallLogFileName);
         platform::UniqueFile file = CreateLogFile(path);
         if (file) {
@@ -88,28 +87,6 @@ void OpenInstallLog(Setup& setup) {
         }
     }
     Refuse(setup, kExitLogNotCreated, kLogNotCreated, L"The Installation Log file cannot be created.");
-}
-
-void FlushInstallLog(Setup& setup) {
-    InstallLog& log = setup.log;
-    if (!log.file || log.pending.empty())
-        return;
-    DWORD written = 0;
-    const bool ok = WriteFile(log.file.get(), log.pending.data(), static_cast<DWORD>(log.pending.size()), &written,
-                              nullptr) &&
-                    written == log.pending.size();
-    log.pending.clear();
-    if (!ok)
-        platform::ThrowLastError(L"The installation log could not be written");
-}
-
-void WriteLogLine(Setup& setup, const std::wstring& text) {
-    InstallLog& log = setup.log;
-    if (!log.file)
-        throw SetupError(52, L"The installation log is not open");
-    log.pending += WideToAnsi(text + L"\r\n");
-    if (log.pending.size() >= kLogBufferSize)
-        FlushInstallLog(setup);
 }
 
 void WriteStepLine(Setup& setup, const std::wstring& text) {

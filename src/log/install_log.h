@@ -2,28 +2,11 @@
 
 #include <string>
 
-#include "platform/handles.h"
+#include "run/install_log_file.h"
 
 namespace zev {
 
 struct Setup;
-
-// The installation log of this run.
-struct InstallLog {
-    std::wstring InstallLogFileName;
-    std::wstring InstallLogPath; // empty until a log was opened; kept after closing
-    platform::UniqueFile file;
-    // Lines not yet on disk; written when the buffer fills, when a phase runs another program, and
-    // when the log closes.
-    std::string pending;
-    // The timestamp text of the last step line and the second it stands for.
-    std::wstring stampText;
-    unsigned long long stampSecond = ~0ull;
-    // Set when the user leaves the failure notice's keep-log box unticked.
-    bool LogKeepDecision = false;
-    // True while the failure notice offers to keep the log.
-    bool LogOfferKeep = false;
-};
 
 enum class LogHeaderKind { Install, EarlyFailure };
 
@@ -31,18 +14,11 @@ enum class LogHeaderKind { Install, EarlyFailure };
 // folder takes it.
 void OpenInstallLog(Setup& setup);
 
-// Appends a line (a step line carries its timestamp already, see StepLine). Throws when the write
-// fails, so that the step that wrote it fails.
-void WriteLogLine(Setup& setup, const std::wstring& text);
-
 // Appends "<timestamp> - text"; `text` starts with " - ".
 void WriteStepLine(Setup& setup, const std::wstring& text);
 
 // The current local time in the form step lines carry.
 std::wstring LogTimestamp();
-
-// Writes the lines still held in memory; throws when the write fails.
-void FlushInstallLog(Setup& setup);
 
 void WriteLogHeader(Setup& setup, LogHeaderKind kind);
 

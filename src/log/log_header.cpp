@@ -6,8 +6,8 @@
 #include "platform/file_system.h"
 #include "platform/hardware_info.h"
 #include "platform/version_info.h"
-#include "startup/command_line.h"
-#include "startup/setup.h"
+#include "run/command_line.h"
+#include "run/setup.h"
 
 namespace zev {
 
@@ -56,10 +56,10 @@ void WriteLogHeader(Setup& setup, LogHeaderKind kind) {
         line(L"***DIAGNOSTIC MODE***");
     line(L"");
     line(L"Date and time log file started: " + LogTimestamp());
-    if (const auto version = platform::FileVersion(platform::ProgramPath()))
-        line(L"Setup program run-time support (built in) version: " + std::to_wstring(version->major) + L"." +
-             std::to_wstring(version->minor) + L"." + std::to_wstring(version->build) + L"." +
-             std::to_wstring(version->revision));
+    cVersion version;
+    version.FileName(platform::ProgramPath());
+    if (version.VersionInfoSuccess)
+        line(L"Setup program run-time support (built in) version: " + version.VersionText());
     else
         line(L"Setup program run-time support version: Unknown");
     line(L"");
@@ -99,8 +99,8 @@ void WriteLogHeader(Setup& setup, LogHeaderKind kind) {
     line(L"**WINDOWS INFO**");
     line(L"");
     const std::wstring osName = OsDisplayName(system);
-    const std::wstring numbers =
-        std::to_wstring(system.OsMajor) + L"." + std::to_wstring(system.OsMinor) + L"." + std::to_wstring(system.OsBuild);
+    const std::wstring numbers = std::to_wstring(system.OsMajor) + L"." + std::to_wstring(system.OsMinor) +
+                                 L"." + std::to_wstring(system.OsBuild);
     if (!osName.empty())
         line(L"OS Version: " + osName + L" (" + numbers +
              (Trim(system.CsdVersion).empty() ? L"" : L" " + system.CsdVersion) + L")");
@@ -165,8 +165,10 @@ void WriteLogHeader(Setup& setup, LogHeaderKind kind) {
     const std::wstring destination = diagnostic ? f.InitText1 : f.ProgramFolder;
     const wchar_t letter = destination.empty() ? L'C' : destination.front();
     const auto disk = platform::DriveSpace(letter);
-    line(std::wstring(L"Disk space total (") + letter + L"): " + (disk ? SizeText(disk->total, separator) : L"Unknown"));
-    line(std::wstring(L"Disk space free (") + letter + L"): " + (disk ? SizeText(disk->free, separator) : L"Unknown"));
+    line(std::wstring(L"Disk space total (") + letter + L"): " +
+         (disk ? SizeText(disk->total, separator) : L"Unknown"));
+    line(std::wstring(L"Disk space free (") + letter + L"): " +
+         (disk ? SizeText(disk->free, separator) : L"Unknown"));
     const auto memory = platform::PhysicalMemory();
     line(L"Physical memory total: " +
          (memory ? SnapMemoryText(SizeText(memory->total, separator), separator) : L"Unknown"));
@@ -185,7 +187,8 @@ void WriteLogHeader(Setup& setup, LogHeaderKind kind) {
     line(L"*DLL INFORMATION*");
     line(L"GIF89.DLL in System Folder: " + FileFacts(JoinPath(f.SystemFolder, L"Gif89.dll")));
     line(L"psapi.dll in System Folder: " + FileFacts(JoinPath(f.SystemFolder, L"psapi.dll")));
-    line(L"psapi.dll in Source Folder: " + FileFacts(JoinPath(WithoutTrailingBackslash(run.SourceFolder), L"psapi.dll")));
+    line(L"psapi.dll in Source Folder: " +
+         FileFacts(JoinPath(WithoutTrailingBackslash(run.SourceFolder), L"psapi.dll")));
     line(L"");
     line(L"END DIAGNOSTIC MODE LOG FILE");
 }

@@ -17,7 +17,8 @@ std::wstring LongPath(std::wstring_view original) {
     if (path.size() >= 3 && path[1] == L':' && (path[2] == L'\\' || path[2] == L'/')) {
         // The prefix turns off the system's own clean-up of "." and ".." parts: do it first.
         std::wstring full(MAX_PATH, L'\0');
-        DWORD length = GetFullPathNameW(redirected.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        DWORD length =
+            GetFullPathNameW(redirected.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
         if (length >= full.size()) {
             full.resize(length);
             length = GetFullPathNameW(redirected.c_str(), length, full.data(), nullptr);
@@ -58,8 +59,8 @@ bool FolderExists(std::wstring_view path) {
 }
 
 std::optional<std::string> ReadFileBytes(std::wstring_view path) {
-    UniqueFile file(CreateFileW(LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    UniqueFile file(CreateFileW(LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return std::nullopt;
     LARGE_INTEGER size;
@@ -69,7 +70,8 @@ std::optional<std::string> ReadFileBytes(std::wstring_view path) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         DWORD read = 0;
-        if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &read, nullptr))
+        if (!ReadFile(file.get(), bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &read,
+                      nullptr))
             return std::nullopt;
         if (read == 0)
             break;
@@ -84,6 +86,10 @@ bool WriteFileBytes(std::wstring_view path, std::string_view bytes) {
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         return false;
+    return WriteAll(file, bytes);
+}
+
+bool WriteAll(const UniqueFile& file, std::string_view bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         DWORD written = 0;
@@ -115,8 +121,8 @@ bool IsFolderWritable(std::wstring_view path) {
     const std::wstring testFile = testFolder + L"\\kdjkfjpop76.dat";
     DeleteFilePath(testFile);
     RemoveFolder(testFolder);
-    const bool ok = CreateFolder(testFolder) && WriteFileBytes(testFile, "H\r\n") && DeleteFilePath(testFile) &&
-              RemoveFolder(testFolder);
+    const bool ok = CreateFolder(testFolder) && WriteFileBytes(testFile, "H\r\n") &&
+                    DeleteFilePath(testFile) && RemoveFolder(testFolder);
     if (!ok) {
         DeleteFilePath(testFile);
         RemoveFolder(testFolder);

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/handles.h"
+
 namespace zev::platform {
 
 // The path in the form the system calls get: mapped by the file-system redirection state, then with
@@ -24,6 +26,8 @@ bool SetAttributes(std::wstring_view path, std::uint32_t attributes);
 std::optional<std::string> ReadFileBytes(std::wstring_view path);
 // Writes the whole file, replacing what was there; false on any failure.
 bool WriteFileBytes(std::wstring_view path, std::string_view bytes);
+// Writes all of `bytes` at the file's position; false when any part was not written.
+bool WriteAll(const UniqueFile& file, std::string_view bytes);
 bool DeleteFilePath(std::wstring_view path);
 bool CreateFolder(std::wstring_view path);
 bool RemoveFolder(std::wstring_view path);

@@ -2,9 +2,8 @@
 
 #include "platform/handles.h"
 
+#include "core/setup_error.h"
 #include <shellapi.h>
-#include "startup/command_line.h"
-#include "startup/error_number.h"
 
 namespace zev::platform {
 
@@ -25,16 +24,16 @@ bool StartDetached(std::wstring_view program, std::wstring_view arguments, int s
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = static_cast<WORD>(showCommand);
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(std::wstring(program).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &info))
+    if (!CreateProcessW(std::wstring(program).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                        nullptr, nullptr, &startup, &info))
         return false;
     UniqueHandle process(info.hProcess);
     UniqueHandle thread(info.hThread);
     return true;
 }
 
-std::wstring ArgumentsOfThisProcess() {
-    return ArgumentsOf(GetCommandLineW());
+std::wstring ProcessCommandLine() {
+    return GetCommandLineW();
 }
 
 unsigned long LastErrorNumber() {
@@ -47,10 +46,11 @@ namespace zev::platform {
 
 std::wstring SystemErrorText(unsigned long code) {
     wchar_t* buffer = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
-    std::wstring text = length > 0 && buffer ? std::wstring(buffer, length) : L"System error " + std::to_wstring(code);
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+    std::wstring text =
+        length > 0 && buffer ? std::wstring(buffer, length) : L"System error " + std::to_wstring(code);
     if (buffer)
         LocalFree(buffer);
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
@@ -94,8 +94,9 @@ bool RestartComputer() {
 }
 
 bool ShellOpen(const std::wstring& file, const std::wstring& arguments, const std::wstring& folder) {
-    const HINSTANCE result = ShellExecuteW(nullptr, L"open", file.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
-                                           folder.empty() ? nullptr : folder.c_str(), SW_SHOWNORMAL);
+    const HINSTANCE result =
+        ShellExecuteW(nullptr, L"open", file.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
+                      folder.empty() ? nullptr : folder.c_str(), SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 

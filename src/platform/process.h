@@ -13,8 +13,8 @@ bool StartDetached(std::wstring_view program, std::wstring_view arguments, int s
 // Quotes a path for a command line when it holds a blank (and is not quoted already).
 std::wstring QuotedPath(std::wstring_view path);
 
-// The argument text of this process (its program name removed).
-std::wstring ArgumentsOfThisProcess();
+// The full command line of this process, program name included.
+std::wstring ProcessCommandLine();
 
 // The last system error number.
 unsigned long LastErrorNumber();

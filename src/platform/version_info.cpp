@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/version_compare.h"
 #include "platform/redirection.h"
 
 namespace zev::platform {
@@ -25,30 +26,48 @@ std::vector<std::uint8_t> VersionBlock(std::wstring_view path) {
 
 } // namespace
 
-std::optional<FileVersionNumbers> FileVersion(std::wstring_view path) {
-    std::vector<std::uint8_t> block = VersionBlock(path);
+} // namespace zev::platform
+
+namespace zev {
+
+void cVersion::FileName(const std::wstring& path) {
+    *this = cVersion{};
+    std::vector<std::uint8_t> block = platform::VersionBlock(path);
     if (block.empty())
-        return std::nullopt;
+        return;
     VS_FIXEDFILEINFO* info = nullptr;
     UINT length = 0;
     if (!VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&info), &length) || info == nullptr ||
         length < sizeof(VS_FIXEDFILEINFO))
-        return std::nullopt;
-    FileVersionNumbers numbers;
-    numbers.major = HIWORD(info->dwFileVersionMS);
-    numbers.minor = LOWORD(info->dwFileVersionMS);
-    numbers.build = HIWORD(info->dwFileVersionLS);
-    numbers.revision = LOWORD(info->dwFileVersionLS);
-    numbers.productMajor = HIWORD(info->dwProductVersionMS);
-    numbers.productMinor = LOWORD(info->dwProductVersionMS);
-    numbers.productBuild = HIWORD(info->dwProductVersionLS);
-    numbers.productRevision = LOWORD(info->dwProductVersionLS);
-    numbers.flags = info->dwFileFlags;
-    return numbers;
+        return;
+    VersionInfoSuccess = true;
+    FileMajor = HIWORD(info->dwFileVersionMS);
+    FileMinor = LOWORD(info->dwFileVersionMS);
+    FileRevision = HIWORD(info->dwFileVersionLS);
+    FileBuild = LOWORD(info->dwFileVersionLS);
+    ProductMajor = HIWORD(info->dwProductVersionMS);
+    ProductMinor = LOWORD(info->dwProductVersionMS);
+    ProductRevision = HIWORD(info->dwProductVersionLS);
+    ProductBuild = LOWORD(info->dwProductVersionLS);
+    FileFlags = info->dwFileFlags;
+    static constexpr struct {
+        std::uint32_t bit;
+        const wchar_t* word;
+    } kFlags[] = {{1, L"Debug "},   {2, L"PreRelease "}, {4, L"Patched "},
+                  {8, L"Private "}, {16, L"Info "},      {32, L"Special "}};
+    for (const auto& flag : kFlags) {
+        if (FileFlags & flag.bit)
+            FileFlagsString += flag.word;
+    }
 }
 
-std::wstring VersionText(std::wstring_view path, std::wstring_view name) {
-    std::vector<std::uint8_t> block = VersionBlock(path);
+std::wstring cVersion::VersionText() const {
+    return zev::VersionText(FileMajor, FileMinor, FileRevision, FileBuild);
+}
+
+std::wstring GetVersionString(const std::wstring& path, const std::wstring& key) {
+    const std::wstring_view name = key;
+    std::vector<std::uint8_t> block = platform::VersionBlock(path);
     if (block.empty())
         return {};
     struct Translation {
@@ -78,4 +97,4 @@ std::wstring VersionText(std::wstring_view path, std::wstring_view name) {
     return {};
 }
 
-} // namespace zev::platform
+} // namespace zev

@@ -1,29 +1,32 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
-namespace zev::platform {
+namespace zev {
 
-// The four parts of a file's fixed version (major, minor, build, revision).
-struct FileVersionNumbers {
-    std::uint16_t major = 0;
-    std::uint16_t minor = 0;
-    std::uint16_t build = 0;
-    std::uint16_t revision = 0;
-    std::uint16_t productMajor = 0;
-    std::uint16_t productMinor = 0;
-    std::uint16_t productBuild = 0;
-    std::uint16_t productRevision = 0;
-    std::uint32_t flags = 0;
+// The fixed version numbers of one file; assigning FileName reads them at once.
+class cVersion {
+public:
+    void FileName(const std::wstring& path);
+
+    bool VersionInfoSuccess = false;
+    std::uint32_t FileMajor = 0;
+    std::uint32_t FileMinor = 0;
+    std::uint32_t FileRevision = 0;
+    std::uint32_t FileBuild = 0;
+    std::uint32_t ProductMajor = 0;
+    std::uint32_t ProductMinor = 0;
+    std::uint32_t ProductRevision = 0;
+    std::uint32_t ProductBuild = 0;
+    std::uint32_t FileFlags = 0;
+    std::wstring FileFlagsString;
+
+    // "major.minor.revision.build" of the file version.
+    std::wstring VersionText() const;
 };
 
-std::optional<FileVersionNumbers> FileVersion(std::wstring_view path);
+// A text of a file's version resource ("FileDescription", "Comments", ...); empty when there is none.
+std::wstring GetVersionString(const std::wstring& path, const std::wstring& key);
 
-// A text of the version resource ("FileDescription", "Comments", ...) in its first translation;
-// empty when the file has no such text.
-std::wstring VersionText(std::wstring_view path, std::wstring_view name);
-
-} // namespace zev::platform
+} // namespace zev

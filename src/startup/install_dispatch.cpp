@@ -1,8 +1,8 @@
 #include "startup/install_dispatch.h"
 
-#include "startup/end_setup.h"
-#include "startup/exit_codes.h"
-#include "startup/notices.h"
+#include "run/end_setup.h"
+#include "run/exit_codes.h"
+#include "run/notices.h"
 #include "ui/Install.h"
 #include "ui/InstallMSG.h"
 #include "ui/InstallNow.h"

@@ -2,14 +2,17 @@
 
 #include <memory>
 
-#include "startup/end_setup.h"
-#include "startup/setup.h"
+#include "run/end_setup.h"
+#include "run/setup.h"
 #include "startup/startup.h"
+#include "ui/window_user_interface.h"
 
 // The process entry: the start-up sequence, then the message loop that carries every window. The run
 // ends through EndSetup, which ends the process.
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     auto setup = std::make_unique<zev::Setup>();
+    zev::ui::WindowUserInterface windows;
+    setup->userInterface = &windows;
     zev::Startup startup(*setup);
     startup.StartProgram();
     MSG message;

@@ -2,9 +2,13 @@
 
 #include <commctrl.h>
 
+#include "core/setup_error.h"
 #include "core/text.h"
+#include "definition/folder_setup.h"
 #include "definition/read_definition.h"
 #include "definition/settings_pass.h"
+#include "engine/run_and_wait.h"
+#include "log/install_log.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/registry.h"
@@ -12,23 +16,18 @@
 #include "platform/shell_folders.h"
 #include "platform/version_info.h"
 #include "resources/resource_ids.h"
-#include "startup/command_line.h"
-#include "startup/end_setup.h"
-#include "startup/error_number.h"
-#include "startup/exit_codes.h"
+#include "run/command_line.h"
+#include "run/end_setup.h"
+#include "run/exit_codes.h"
+#include "run/language.h"
+#include "run/notices.h"
+#include "run/registry_views.h"
+#include "run/texts.h"
 #include "startup/help_text.h"
 #include "startup/install_dispatch.h"
-#include "startup/language.h"
-#include "startup/notices.h"
-#include "definition/folder_setup.h"
-#include "engine/file_version.h"
-#include "engine/run_and_wait.h"
-#include "log/install_log.h"
-#include "system/link_scope_changes.h"
-#include "system/registry_views.h"
-#include "ui/window_support.h"
 #include "startup/startup.h"
-#include "startup/texts.h"
+#include "system/link_scope_changes.h"
+#include "ui/window_support.h"
 
 namespace zev {
 
@@ -95,7 +94,7 @@ void Startup::StartProgram() {
         ReadSettingsPass(setup_, SettingsPass::First);
         run.CurrentRegistryView = RegistryView::View32;
 
-        ChooseLanguageFor(true);         // 8
+        ChooseLanguageFor(true);        // 8
         ResolveStandardFolders(setup_); // 9
 
         // 10. Start-up message.
@@ -105,7 +104,8 @@ void Startup::StartProgram() {
         }
 
         // 11.
-        run.CdFlag = platform::FileExists(JoinPath(WithoutTrailingBackslash(run.SourceFolder), L"cdflag.dat"));
+        run.CdFlag =
+            platform::FileExists(JoinPath(WithoutTrailingBackslash(run.SourceFolder), L"cdflag.dat"));
 
         StartAnimationSupport(); // 12
 
@@ -133,7 +133,8 @@ void Startup::StartProgram() {
 }
 
 void Startup::GatherFacts() {
-    setup_.system = platform::GatherSystemInfo(HasSwitch(platform::ArgumentsOfThisProcess(), L"/TESTXP64"));
+    setup_.system =
+        platform::GatherSystemInfo(HasSwitch(ArgumentsOf(platform::ProcessCommandLine()), L"/TESTXP64"));
     setup_.run.LongPathApi = setup_.system.OsMajor > 4;
 }
 
@@ -154,7 +155,7 @@ void Startup::TakeCommandLine() {
                                      platform::ProgramPath(), RegistryView::View32, 1);
     }
     const ParsedCommandLine parsed =
-        ParseCommandLine(platform::ArgumentsOfThisProcess(), platform::ProgramFolder());
+        ParseCommandLine(ArgumentsOf(platform::ProcessCommandLine()), platform::ProgramFolder());
     run.CommandLine = parsed.commandLine;
     run.SourceFolder = parsed.sourceFolder.empty() ? platform::CurrentFolder() : parsed.sourceFolder;
     run.SetupProgramFolder = parsed.setupProgramFolder;
@@ -192,7 +193,7 @@ void Startup::StartAnimationSupport() {
         ran = RunProgramAndWait(setup_, local, platform::QuotedPath(folders.SystemFolder));
     } else if (const auto bytes = platform::ResourceBytes(RT_RCDATA, ZEV_RCDATA_ANIMATION_SUPPORT)) {
         platform::DeleteFilePath(extracted);
-        ui::PumpMessages();
+        platform::PumpWindowMessages();
         if (platform::WriteFileBytes(extracted, *bytes))
             ran = RunProgramAndWait(setup_, extracted, platform::QuotedPath(folders.SystemFolder));
     }
@@ -249,9 +250,11 @@ void Startup::InstallWindowLoad() {
     RunState& run = setup_.run;
     try {
         // 1. The builder version that made this program.
-        if (const auto version = platform::FileVersion(platform::ProgramPath())) {
-            run.ZEVVersion = std::to_wstring(version->major) + L"." + std::to_wstring(version->minor);
-            if (version->major == 0) {
+        cVersion version;
+        version.FileName(platform::ProgramPath());
+        if (version.VersionInfoSuccess) {
+            run.ZEVVersion = std::to_wstring(version.FileMajor) + L"." + std::to_wstring(version.FileMinor);
+            if (version.FileMajor == 0) {
                 for (const wchar_t* name : {L"Comments", L"Comments2"}) {
                     const std::wstring comments = GetVersionString(platform::ProgramPath(), name);
                     const std::size_t at = ToUpper(comments).find(L"ZEV SETUP V");
@@ -334,10 +337,11 @@ void Startup::DirectDispatch(bool afterSplash) {
             if (FindEarlierInstallation(setup_)) {
                 run.InstallType = L"Patch";
             } else {
-                Refuse(setup_, kExitNothingToUpgrade, Text(run, 52),
-                       L"No previous installation could be found to upgrade.  This installation is an upgrade "
-                       L"for prior versions.  One of these prior versions could not be found on your computer "
-                       L"and thus there is nothing to upgrade.");
+                Refuse(
+                    setup_, kExitNothingToUpgrade, Text(run, 52),
+                    L"No previous installation could be found to upgrade.  This installation is an upgrade "
+                    L"for prior versions.  One of these prior versions could not be found on your computer "
+                    L"and thus there is nothing to upgrade.");
             }
         }
         // 4.
@@ -371,7 +375,7 @@ void Startup::DirectDispatch(bool afterSplash) {
 
 void Startup::StartupDispatch(int mode) {
     if (mode == 1) {
-        ui::PumpMessages();
+        platform::PumpWindowMessages();
         RunPatchAction(setup_);
         return;
     }
@@ -390,15 +394,16 @@ void Startup::RunDiagnosticMode() {
 void Startup::LaunchError(long number) {
     welcome_.StopTimer1();
     welcome_.StopTimer2();
-    Refuse(setup_, kExitLaunchError,
-           L"ERROR: An unknown serious error occurred which prevents Setup from launching.  This program cannot "
-           L"be installed on your computer. Error #: " +
-               std::to_wstring(number) + L".");
+    Refuse(
+        setup_, kExitLaunchError,
+        L"ERROR: An unknown serious error occurred which prevents Setup from launching.  This program cannot "
+        L"be installed on your computer. Error #: " +
+            std::to_wstring(number) + L".");
 }
 
 void Startup::CheckError(long number) {
-    const std::wstring text =
-        L"An unknown error occurred. The program cannot be installed. Error #" + std::to_wstring(number) + L".";
+    const std::wstring text = L"An unknown error occurred. The program cannot be installed. Error #" +
+                              std::to_wstring(number) + L".";
     Refuse(setup_, kExitUnexpectedError, text, text);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "run/setup.h"
 #include "startup/fade_colour.h"
-#include "startup/setup.h"
 #include "ui/FadeWelcome.h"
 
 namespace zev {

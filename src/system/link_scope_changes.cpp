@@ -1,8 +1,8 @@
 #include "system/link_scope_changes.h"
 
-#include "startup/command_line.h"
-#include "startup/exit_codes.h"
-#include "startup/notices.h"
+#include "run/command_line.h"
+#include "run/exit_codes.h"
+#include "run/notices.h"
 #include "system/user_folders.h"
 
 namespace zev {

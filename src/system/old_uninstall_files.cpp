@@ -7,7 +7,7 @@
 #include "core/codepage.h"
 #include "core/text.h"
 #include "engine/file_ops.h"
-#include "engine/install_log_lines.h"
+#include "log/install_log_lines.h"
 #include "platform/file_system.h"
 #include "system/uninstall_file_reader.h"
 

@@ -8,7 +8,7 @@
 
 #include "core/registry_root.h"
 #include "core/registry_view.h"
-#include "startup/setup.h"
+#include "run/setup.h"
 #include "system/registry_value.h"
 
 namespace zev {

@@ -4,13 +4,14 @@
 
 #include "core/codepage.h"
 #include "core/text.h"
-#include "engine/install_log_lines.h"
+#include "definition/registry_statements.h"
+#include "log/install_log_lines.h"
 #include "platform/file_system.h"
+#include "run/registry_views.h"
 #include "system/install_phases.h"
 #include "system/registry_access.h"
 #include "system/registry_rules.h"
 #include "system/registry_undo.h"
-#include "system/registry_views.h"
 
 namespace zev {
 

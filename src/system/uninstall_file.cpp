@@ -5,7 +5,7 @@
 #include "core/text.h"
 #include "platform/file_system.h"
 #include "platform/new_file.h"
-#include "startup/notices.h"
+#include "run/notices.h"
 #include "system/install_phases.h"
 #include "system/uninstall_file_text.h"
 

@@ -2,11 +2,11 @@
 #include "system/uninstall_registration.h"
 
 #include "core/text.h"
+#include "run/registry_views.h"
 #include "system/install_phases.h"
 #include "system/registry_access.h"
 #include "system/registry_rules.h"
 #include "system/registry_undo.h"
-#include "system/registry_views.h"
 
 namespace zev {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/registry_root.h"
-#include "startup/setup.h"
+#include "run/setup.h"
 #include "system/uninstall_registration_text.h"
 
 namespace zev {

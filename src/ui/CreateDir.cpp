@@ -1,6 +1,6 @@
 #include "ui/CreateDir.h"
 
-#include "startup/texts.h"
+#include "run/texts.h"
 #include "ui/question_dialog.h"
 
 namespace zev::ui {

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "startup/setup.h"
+#include "run/setup.h"
 
 namespace zev::ui {
 

@@ -1,6 +1,7 @@
 #include "ui/InstallMSG.h"
 
-#include "startup/texts.h"
+#include "platform/process.h"
+#include "run/texts.h"
 #include "ui/dialog_window.h"
 #include "ui/window_support.h"
 
@@ -37,7 +38,7 @@ public:
         CenterOnScreen(window_);
         ShowWindow(window_, SW_SHOW);
         UpdateWindow(window_);
-        PumpMessages();
+        platform::PumpWindowMessages();
         return true;
     }
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "startup/setup.h"
+#include "run/setup.h"
 
 namespace zev::ui {
 

@@ -2,16 +2,16 @@
 
 #include <windows.h>
 
+#include "core/setup_error.h"
 #include "core/text.h"
 #include "engine/install_program.h"
 #include "log/install_log.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
-#include "startup/command_line.h"
-#include "startup/end_setup.h"
-#include "startup/error_number.h"
-#include "startup/exit_codes.h"
-#include "startup/notices.h"
+#include "run/command_line.h"
+#include "run/end_setup.h"
+#include "run/exit_codes.h"
+#include "run/notices.h"
 #include "system/manifest_check.h"
 #include "ui/classic_options.h"
 
@@ -83,7 +83,8 @@ bool OpenInstalledProgram(Setup& setup, const std::wstring& command) {
     if (program.empty()) {
         program = Trim(command);
     } else {
-        arguments = Trim(command.substr(std::min(command.size(), ToUpper(command).find(ToUpper(program)) + program.size())));
+        arguments = Trim(command.substr(
+            std::min(command.size(), ToUpper(command).find(ToUpper(program)) + program.size())));
     }
     if (program.find(L'\\') == std::wstring::npos)
         program = JoinPath(setup.folders.ProgramFolder, program);
@@ -107,7 +108,8 @@ void InstallNow(Setup& setup, InstallActionUi& ui) {
         const std::wstring path = JoinPath(run.InitCurrentDir, file);
         if (!platform::FileExists(path))
             Refuse(setup, kExitDisclaimerUnreadable,
-                   L"The license/disclaimer file specified for this language cannot be found. You cannot install "
+                   L"The license/disclaimer file specified for this language cannot be found. You cannot "
+                   L"install "
                    L"this program.");
         if (run.SilentMode == 0 && !ui.ConfirmDisclaimer(path))
             return;
@@ -153,7 +155,8 @@ void InstallNow(Setup& setup, InstallActionUi& ui) {
         }
         ui.CloseInstalling();
         if (run.SetupExitCode != kExitFilesExist)
-            Refuse(setup, kExitUnexpectedError, L"Error: A critical error occurred which prevents this program from installing.",
+            Refuse(setup, kExitUnexpectedError,
+                   L"Error: A critical error occurred which prevents this program from installing.",
                    L"A critical error occurred which prevents this program from installing.");
         EndSetup(setup);
     }

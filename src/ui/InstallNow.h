@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "startup/setup.h"
+#include "run/setup.h"
 
 namespace zev {
 

@@ -1,9 +1,9 @@
 #include "ui/frmFolderBrowse.h"
 
 #include "core/text.h"
-#include "startup/language.h"
-#include "startup/notices.h"
-#include "startup/texts.h"
+#include "run/language.h"
+#include "run/notices.h"
+#include "run/texts.h"
 #include "ui/dialog_window.h"
 #include "ui/folder_controls.h"
 #include "ui/window_support.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "startup/setup.h"
+#include "run/setup.h"
 
 namespace zev::ui {
 

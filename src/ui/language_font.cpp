@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cwchar>
 
-#include "startup/language.h"
+#include "run/language.h"
 
 namespace zev::ui {
 

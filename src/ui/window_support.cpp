@@ -57,10 +57,10 @@ void CenterOnOwner(HWND window, HWND owner) {
 platform::UniqueGdiObject MakeFont(std::wstring_view face, double points, bool bold, bool underline,
                                    int charset) {
     const int height = -static_cast<int>(std::lround(points * ScreenDpi(LOGPIXELSY) / 72.0));
-    return platform::UniqueGdiObject(CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, underline,
-                                                 FALSE, static_cast<DWORD>(charset), OUT_DEFAULT_PRECIS,
-                                                 CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                                                 std::wstring(face).c_str()));
+    return platform::UniqueGdiObject(CreateFontW(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE,
+                                                 underline, FALSE, static_cast<DWORD>(charset),
+                                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                                 DEFAULT_PITCH | FF_SWISS, std::wstring(face).c_str()));
 }
 
 std::wstring WindowText(HWND window) {
@@ -69,10 +69,6 @@ std::wstring WindowText(HWND window) {
     const int copied = GetWindowTextW(window, text.data(), length + 1);
     text.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
     return text;
-}
-
-void PumpMessages() {
-    platform::PumpWindowMessages();
 }
 
 void RunModal(HWND window, HWND owner, const bool& done) {
@@ -131,8 +127,8 @@ ATOM RegisterWindowClass(const wchar_t* className, WNDPROC procedure, HBRUSH bac
 
 HICON ApplicationIcon(bool small) {
     const int size = small ? GetSystemMetrics(SM_CXSMICON) : GetSystemMetrics(SM_CXICON);
-    return static_cast<HICON>(
-        LoadImageW(GetModuleHandleW(nullptr), L"APPICO1", IMAGE_ICON, size, size, LR_DEFAULTCOLOR | LR_SHARED));
+    return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"APPICO1", IMAGE_ICON, size, size,
+                                         LR_DEFAULTCOLOR | LR_SHARED));
 }
 
 } // namespace zev::ui

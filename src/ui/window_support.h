@@ -23,9 +23,6 @@ platform::UniqueGdiObject MakeFont(std::wstring_view face, double points, bool b
 
 std::wstring WindowText(HWND window);
 
-// Lets pending window messages run, so that windows repaint and buttons answer during long work.
-void PumpMessages();
-
 // Runs a modal loop for `window` (its owner disabled) until `done` is set or the window is gone.
 void RunModal(HWND window, HWND owner, const bool& done);
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "startup/command_line.h"
+#include "run/command_line.h"
 #include "startup/help_text.h"
 
 namespace zev {
@@ -31,7 +31,8 @@ TEST(CommandLine, DefinitionPathMovesTheSourceFolder) {
         {L"  C:\\Pkg\\zevset.dat", L"C:\\Pkg", L""},
         {L"\"C:\\Pkg Dir\\ZEVset.dat\" /SILENT", L"C:\\Pkg Dir", L"/SILENT"},
         {L"\"C:\\Pkg Dir\\ZEVset.dat\"", L"C:\\Pkg Dir", L""},
-        {L"\\\\server\\share\\ZEVSET.DAT /PASSIVE /D=\"C:\\x\"", L"\\\\server\\share", L"/PASSIVE /D=\"C:\\x\""},
+        {L"\\\\server\\share\\ZEVSET.DAT /PASSIVE /D=\"C:\\x\"", L"\\\\server\\share",
+         L"/PASSIVE /D=\"C:\\x\""},
     };
     for (const Case& c : cases) {
         const ParsedCommandLine parsed = ParseCommandLine(c.raw, L"C:\\Program");
@@ -100,9 +101,10 @@ TEST(CommandLine, DefaultFolderSwitchForms) {
 
 TEST(CommandLine, HelpTextLines) {
     const std::wstring text = HelpText();
-    EXPECT_NE(text.find(L"\r\n\r\nCommand-line switches:\r\n\r\n/PASSIVE - Perform passive install (just notice "
-                        L"stating it's installing)\r\n"),
-              std::wstring::npos);
+    EXPECT_NE(
+        text.find(L"\r\n\r\nCommand-line switches:\r\n\r\n/PASSIVE - Perform passive install (just notice "
+                  L"stating it's installing)\r\n"),
+        std::wstring::npos);
     EXPECT_NE(text.find(L"\r\n/D=\"some path\" - For non-patch installs, specifies a different default "
                         L"installation folder\r\n"),
               std::wstring::npos);

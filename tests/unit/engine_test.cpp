@@ -4,7 +4,7 @@
 #include "definition/setting_value.h"
 #include "engine/copy_rules.h"
 #include "engine/program_folder.h"
-#include "engine/version_compare.h"
+#include "core/version_compare.h"
 #include "log/log_text.h"
 
 namespace zev {

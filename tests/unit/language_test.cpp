@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "startup/language.h"
+#include "run/language.h"
 
 namespace zev {
 namespace {
@@ -116,9 +116,9 @@ std::map<int, std::string> ReadTextTable(const std::filesystem::path& file) {
 TEST(TextTable, EveryLanguageBlockIsComplete) {
     const std::filesystem::path folder = std::filesystem::path(ZEV_SOURCE_DIR) / "src/resources/texts";
     const std::pair<const char*, int> files[] = {
-        {"english.rc", 100},  {"french.rc", 200},   {"spanish.rc", 300},      {"german.rc", 400},
-        {"italian.rc", 500},  {"dutch.rc", 600},    {"portuguese.rc", 700},   {"japanese.rc", 800},
-        {"korean.rc", 900},   {"chinese-trad.rc", 1000}, {"chinese-simp.rc", 1100}, {"russian.rc", 1200},
+        {"english.rc", 100}, {"french.rc", 200},        {"spanish.rc", 300},       {"german.rc", 400},
+        {"italian.rc", 500}, {"dutch.rc", 600},         {"portuguese.rc", 700},    {"japanese.rc", 800},
+        {"korean.rc", 900},  {"chinese-trad.rc", 1000}, {"chinese-simp.rc", 1100}, {"russian.rc", 1200},
     };
     const std::map<int, std::string> english = ReadTextTable(folder / "english.rc");
     for (const auto& [name, base] : files) {
@@ -142,7 +142,8 @@ TEST(TextTable, EveryLanguageBlockIsComplete) {
         }
         EXPECT_EQ(found, expected) << name;
     }
-    EXPECT_EQ(english.at(153), "This program is not compatible with your version of Windows and cannot be installed.");
+    EXPECT_EQ(english.at(153),
+              "This program is not compatible with your version of Windows and cannot be installed.");
     EXPECT_EQ(english.at(184).substr(english.at(184).size() - 6), "\"Yes.\"");
     const std::string russian31 = ReadTextTable(folder / "russian.rc").at(1231);
     EXPECT_NE(russian31.find(" ... "), std::string::npos);

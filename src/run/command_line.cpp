@@ -1,4 +1,4 @@
-#include "startup/command_line.h"
+#include "run/command_line.h"
 
 #include "core/text.h"
 

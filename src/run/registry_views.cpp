@@ -1,4 +1,4 @@
-#include "system/registry_views.h"
+#include "run/registry_views.h"
 
 namespace zev {
 

@@ -1,4 +1,4 @@
-#include "engine/version_compare.h"
+#include "core/version_compare.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
-#include "startup/texts.h"
+#include "run/texts.h"
 
 #include "platform/resources.h"
-#include "startup/language.h"
+#include "run/language.h"
 
 namespace zev {
 

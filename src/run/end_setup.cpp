@@ -1,15 +1,15 @@
-#include "startup/end_setup.h"
+#include "run/end_setup.h"
 
 #include <windows.h>
 
 #include "core/codepage.h"
+#include "core/setup_error.h"
 #include "core/text.h"
-#include "log/install_log.h"
-#include "startup/error_number.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/shell_folders.h"
-#include "startup/command_line.h"
+#include "run/command_line.h"
+#include "run/install_log_file.h"
 
 namespace zev {
 
@@ -52,9 +52,10 @@ void EndSetup(Setup& setup) {
 
     if ((HasSwitch(setup.run.CommandLine, L"/SHOWLOG") || setup.run.ShowLogAtEnd) &&
         !setup.log.InstallLogPath.empty()) {
-        const std::wstring windows =
-            setup.folders.WindowsFolder.empty() ? platform::SystemWindowsFolder() : setup.folders.WindowsFolder;
-        platform::StartDetached(JoinPath(windows, L"notepad.exe"), platform::QuotedPath(setup.log.InstallLogPath));
+        const std::wstring windows = setup.folders.WindowsFolder.empty() ? platform::SystemWindowsFolder()
+                                                                         : setup.folders.WindowsFolder;
+        platform::StartDetached(JoinPath(windows, L"notepad.exe"),
+                                platform::QuotedPath(setup.log.InstallLogPath));
     }
     ExitProcess(static_cast<UINT>(setup.run.SetupExitCode));
 }

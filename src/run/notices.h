@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "startup/setup.h"
-#include "ui/Notice1.h"
+#include "run/setup.h"
+#include "run/user_interface.h"
 
 namespace zev {
 
@@ -11,14 +11,16 @@ namespace zev {
 bool MayShowWindows(const Setup& setup);
 
 // Shows the notice dialog with TheCaptionLine (and TheCaptionFrmCapt), unless the run is silent.
-ui::NoticeResult ShowNotice(Setup& setup, bool showKeepLogBox = false);
+NoticeResult ShowNotice(Setup& setup, bool showKeepLogBox = false);
 
 // Ends the run with `code`: the notice shows `text`, or a silent run writes `silentReason` (the text
 // itself when empty) to the return-error file.
-[[noreturn]] void Refuse(Setup& setup, int code, const std::wstring& text, const std::wstring& silentReason = {});
+[[noreturn]] void Refuse(Setup& setup, int code, const std::wstring& text,
+                         const std::wstring& silentReason = {});
 
 // As Refuse, with a message box titled `title` instead of the notice dialog.
-[[noreturn]] void RefuseWithMessageBox(Setup& setup, int code, const std::wstring& text, const std::wstring& title);
+[[noreturn]] void RefuseWithMessageBox(Setup& setup, int code, const std::wstring& text,
+                                       const std::wstring& title);
 
 // A warning that does not stop the run: the notice dialog, or in a silent run a line of the log.
 void Warn(Setup& setup, const std::wstring& text);

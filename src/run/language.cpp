@@ -1,4 +1,4 @@
-#include "startup/language.h"
+#include "run/language.h"
 
 #include <array>
 
@@ -10,8 +10,8 @@ namespace zev {
 namespace {
 
 constexpr std::array<std::wstring_view, 12> kNames = {
-    L"ENGLISH", L"FRENCH",   L"SPANISH", L"GERMAN",       L"ITALIAN",      L"DUTCH",
-    L"PORTUGESE", L"JAPANESE", L"KOREAN", L"CHINESE-TRAD", L"CHINESE-SIMP", L"RUSSIAN"};
+    L"ENGLISH",   L"FRENCH",   L"SPANISH", L"GERMAN",       L"ITALIAN",      L"DUTCH",
+    L"PORTUGESE", L"JAPANESE", L"KOREAN",  L"CHINESE-TRAD", L"CHINESE-SIMP", L"RUSSIAN"};
 
 } // namespace
 

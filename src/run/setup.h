@@ -1,14 +1,15 @@
 #pragma once
 
-#include "definition/definition.h"
-#include "definition/settings.h"
-#include "engine/install_hooks.h"
-#include "engine/install_state.h"
-#include "log/install_log.h"
 #include "platform/system_info.h"
-#include "startup/folders.h"
-#include "startup/run_state.h"
-#include "ui/classic_choices.h"
+#include "run/classic_choices.h"
+#include "run/folders.h"
+#include "run/install_hooks.h"
+#include "run/install_log_file.h"
+#include "run/install_state.h"
+#include "run/run_state.h"
+#include "run/settings.h"
+#include "run/setup_definition.h"
+#include "run/user_interface.h"
 
 namespace zev {
 
@@ -23,6 +24,8 @@ struct Setup {
     InstallState install;
     InstallUiHooks ui;
     ClassicWindowChoices choices;
+    // Installed by start-up for runs that may show windows; null otherwise.
+    UserInterface* userInterface = nullptr;
 };
 
 } // namespace zev

@@ -1,11 +1,9 @@
-#include "startup/notices.h"
+#include "run/notices.h"
 
-#include <windows.h>
-
-#include "log/install_log.h"
-#include "startup/command_line.h"
-#include "startup/end_setup.h"
-#include "startup/texts.h"
+#include "run/command_line.h"
+#include "run/end_setup.h"
+#include "run/install_log_file.h"
+#include "run/texts.h"
 
 namespace zev {
 
@@ -13,11 +11,11 @@ bool MayShowWindows(const Setup& setup) {
     return setup.run.SilentMode != 2 && !IsUnattended(setup.run.CommandLine);
 }
 
-ui::NoticeResult ShowNotice(Setup& setup, bool showKeepLogBox) {
+NoticeResult ShowNotice(Setup& setup, bool showKeepLogBox) {
     RunState& run = setup.run;
-    if (!MayShowWindows(setup))
+    if (!MayShowWindows(setup) || !setup.userInterface)
         return {};
-    ui::NoticeRequest request;
+    NoticeRequest request;
     request.caption = run.TheCaptionFrmCapt.empty() ? Text(run, 22) : run.TheCaptionFrmCapt;
     run.TheCaptionFrmCapt.clear();
     request.message = run.TheCaptionLine;
@@ -28,7 +26,7 @@ ui::NoticeResult ShowNotice(Setup& setup, bool showKeepLogBox) {
     request.showNoRestartBox = run.PatchReboot;
     request.languageBase = run.LanguageBase == 0 ? 100 : run.LanguageBase;
     request.osMajor = setup.system.OsMajor;
-    return ui::Notice1(GetActiveWindow(), request);
+    return setup.userInterface->Notice(request);
 }
 
 void Refuse(Setup& setup, int code, const std::wstring& text, const std::wstring& silentReason) {
@@ -42,8 +40,8 @@ void Refuse(Setup& setup, int code, const std::wstring& text, const std::wstring
 }
 
 void RefuseWithMessageBox(Setup& setup, int code, const std::wstring& text, const std::wstring& title) {
-    if (MayShowWindows(setup))
-        MessageBoxW(GetActiveWindow(), text.c_str(), title.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    if (MayShowWindows(setup) && setup.userInterface)
+        setup.userInterface->Message(text, title, MessageIcon::Exclamation);
     else
         WriteReturnError(setup, text);
     setup.run.SetupExitCode = code;
@@ -63,8 +61,8 @@ void Warn(Setup& setup, const std::wstring& text) {
 }
 
 void ShowMessageBox(Setup& setup, const std::wstring& text, const std::wstring& title) {
-    if (MayShowWindows(setup))
-        MessageBoxW(GetActiveWindow(), text.c_str(), title.c_str(), MB_OK);
+    if (MayShowWindows(setup) && setup.userInterface)
+        setup.userInterface->Message(text, title, MessageIcon::None);
 }
 
 } // namespace zev

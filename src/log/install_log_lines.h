@@ -3,7 +3,7 @@
 #include <string>
 
 #include "log/install_log.h"
-#include "startup/setup.h"
+#include "run/setup.h"
 
 namespace zev {
 

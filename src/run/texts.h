@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "startup/run_state.h"
+#include "run/run_state.h"
 
 namespace zev {
 

@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "definition/link_entries.h"
-#include "definition/registry_statements.h"
+#include "run/link_entry.h"
+#include "run/registry_statement.h"
 
 namespace zev {
 
 // One TASKSCHEDULERITEM block of <MISCELLANEOUS>.
 struct TaskItem {
     std::wstring header;
-    int appliesTo = 0;            // 0 all, 1 administrator, 2 standard user
+    int appliesTo = 0;              // 0 all, 1 administrator, 2 standard user
     int modeForAdminByNonAdmin = 0; // NADOWHERE: 0, 1 or 2
-    std::wstring text;            // every line of the block, each preceded by CR LF
+    std::wstring text;              // every line of the block, each preceded by CR LF
 };
 
 // One ACLITEM block of <MISCELLANEOUS>.
@@ -65,8 +65,8 @@ struct UpgradeTarget {
 
 // One entry of <INSTALL>: a file (or a folder and a pattern) and where it goes.
 struct InstallEntry {
-    std::wstring source;   // full source path; may carry "<RECURSIVE>"
-    std::wstring target;   // full target path, or folder and the source's pattern
+    std::wstring source; // full source path; may carry "<RECURSIVE>"
+    std::wstring target; // full target path, or folder and the source's pattern
     std::int16_t errorMode = 1;
     std::int16_t overwriteMode = 0;
     std::int16_t registrationMode = 0; // 0 default, 1 <NOREG>, 2 <REG32>, 3 <REG64>
