@@ -5,6 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/bootstrap.sh
 
+echo "== layers"
+./scripts/check-layers.sh
+
 jobs=$(nproc)
 
 echo "== native unit tests (AddressSanitizer, UndefinedBehaviorSanitizer)"
