@@ -42,21 +42,7 @@ else
 fi
 
 # --- what the benchmark needs ------------------------------------------------------------------------
-./scripts/bootstrap.sh
-bench_packages=(nsis wixl)
-missing=()
-for package in "${bench_packages[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-    [ "$status" = "install ok installed" ] || missing+=("$package")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "bench: installing ${missing[*]}"
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    export DEBIAN_FRONTEND=noninteractive
-    $sudo apt-get update -qq
-    $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+./scripts/bootstrap.sh --bench
 nsis_stub=/usr/share/nsis/Stubs/zlib-amd64-unicode
 if [ ! -e "$nsis_stub" ]; then
     echo "bench: NSIS has no amd64-unicode stub here ($nsis_stub)" >&2
@@ -142,7 +128,7 @@ export ZEV_WINE_ROOT=$work/wine
 source scripts/lib/wine-env.sh
 unset DISPLAY
 stop_wine() {
-    WINEPREFIX=$WINEPREFIX wineserver -k >/dev/null 2>&1 || true
+    ./scripts/wine-prefix.sh cleanup >/dev/null 2>&1 || true
     if [ "${ZEV_BENCH_KEEP:-0}" != 1 ]; then
         rm -rf "$ZEV_WINE_ROOT"
     fi
@@ -151,22 +137,12 @@ trap stop_wine EXIT
 trap 'exit 130' INT TERM
 
 echo "== making a throwaway Wine prefix in $ZEV_WINE_ROOT"
-WINEPREFIX=$WINEPREFIX wineserver -k >/dev/null 2>&1 || true
-rm -rf "$ZEV_WINE_ROOT"
-mkdir -p "$HOME"
-# Output to files: Wine's services keep inherited pipes open.
-$ZEV_WINE wineboot -i >>"$log" 2>&1
-$ZEV_WINE winecfg /v win10 >>"$log" 2>&1
+# No display: the programs measured draw with Wine's null graphics driver.
+./scripts/wine-prefix.sh setup --headless >>"$log" 2>&1 || {
+    tail -30 "$log" "$ZEV_WINE_ROOT/wineboot.log" >&2
+    exit 1
+}
 reg="$ZEV_WINE C:\\windows\\system32\\reg.exe"
-# No display: Wine's null graphics driver lets GUI programs run without one.
-$reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >>"$log" 2>&1
-# Keys a real Windows always has and a fresh prefix lacks.
-$reg add 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /reg:32 /f >>"$log" 2>&1
-$reg add 'HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs' /reg:32 /f >>"$log" 2>&1
-$reg add 'HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs' /reg:64 /f >>"$log" 2>&1
-wineserver -w
-nohup wineserver -p >/dev/null 2>&1 &
-$ZEV_WINE cmd /c exit 0 >>"$log" 2>&1
 # One long-lived window: Wine's desktop process then starts once, not for every program measured.
 nohup $ZEV_WINE "$(winpath "$work/bin/launch.exe")" /HOLD >>"$log" 2>&1 &
 
