@@ -69,6 +69,8 @@ setup)
         exit 2
         ;;
     esac
+    log=$ZEV_WINE_ROOT/wineboot.log
+    trap 'echo "wine-prefix: setting up the prefix failed (line $LINENO)" >&2; [ ! -f "$log" ] || tail -20 "$log" >&2' ERR
     if [ -d "$WINEPREFIX" ]; then
         WINEPREFIX=$WINEPREFIX wineserver -k 2>/dev/null || true
     fi
@@ -82,7 +84,6 @@ setup)
         start_display
         export DISPLAY=$(cat "$ZEV_WINE_ROOT/display")
     fi
-    log=$ZEV_WINE_ROOT/wineboot.log
     # Output to files: Wine's services keep inherited pipes open.
     $ZEV_WINE wineboot -i >"$log" 2>&1
     $ZEV_WINE winecfg /v win10 >>"$log" 2>&1
