@@ -6,6 +6,7 @@
 
 #include "definition/setting_value.h"
 #include "definition_fixture.h"
+#include "shared/expected_texts.h"
 
 namespace zev {
 namespace {
@@ -219,105 +220,79 @@ TEST(Settings, NoUninstallerIsAWarningExceptForPatches) {
 // Every refusal of the settings passes, with its exact message and how it is shown.
 TEST(Settings, Refusals) {
     using Shown = DefinitionProblem::Shown;
-    const std::wstring missingTask = L"ZEVSET.DAT ERROR: You are missing a closing /TASKSCHEDULERITEM line "
-                                     L"in the <MISCELLANEOUS> section.";
-    const std::wstring missingAcl =
-        L"ZEVSET.DAT ERROR: You are missing a closing /ACLITEM line in the <MISCELLANEOUS> section.";
-    const std::wstring obsolete = L" is no longer supported in ZEV Setup. Its functionality is implemented "
-                                  L"elsewhere. Please read the Version "
-                                  L"Changes section of ZEV Setup Help for v6.0.";
     const struct {
         Lines more;
         std::wstring message;
         Shown shown;
         const wchar_t* title;
     } cases[] = {
-        {{L"<PREREQUISITES>", L"HD:50", L"</PREREQUISITES>"},
-         L"HD: setting must specify B,K,M, or G (for bytes, kilobytes, megabytes, gigabytes) after number",
-         Shown::Box,
-         L"Error"},
-        {{L"<PREREQUISITES>", L"RAM:512", L"</PREREQUISITES>"},
-         L"RAM: setting must specify B,K,M, or G (for bytes, kilobytes, megabytes, gigabytes) after number",
-         Shown::Box,
-         L"Error"},
+        {{L"<PREREQUISITES>", L"HD:50", L"</PREREQUISITES>"}, expected::kDiskSpaceUnit, Shown::Box, L"Error"},
+        {{L"<PREREQUISITES>", L"RAM:512", L"</PREREQUISITES>"}, expected::kMemoryUnit, Shown::Box, L"Error"},
         {{L"<PREREQUISITES>", L"CPU:2000", L"</PREREQUISITES>"},
-         L"CPU: setting must specify M or G (for megahertz or gigahertz) after number",
+         expected::kProcessorUnit,
          Shown::Box,
          L"Error"},
         {{L"<PREREQUISITES>", L"VIDEORES:1024*768", L"</PREREQUISITES>"},
-         L"VIDEORES: setting must be in format like 800x600, etc.",
+         expected::kScreenFormat,
          Shown::Box,
          L"Error"},
         {{L"<PREREQUISITES>", L"DOTNETVERSION:2.0", L"</PREREQUISITES>"},
-         L"DOTNETVERSION" + obsolete,
+         expected::NoLongerSupported(L"DOTNETVERSION"),
          Shown::Box,
          L"Error"},
         {{L"<PREREQUISITES>", L"IEVERSION:6", L"</PREREQUISITES>"},
-         L"IEVERSION" + obsolete,
+         expected::NoLongerSupported(L"IEVERSION"),
          Shown::Box,
          L"Error"},
         {{L"<PREREQUISITES>", L"FLASHOCXVERSION:9", L"</PREREQUISITES>"},
-         L"FLASHOCXVERSION" + obsolete,
+         expected::NoLongerSupported(L"FLASHOCXVERSION"),
          Shown::Box,
          L"Error"},
         {{L"<PREREQUISITES>", L"ADMINBYNONADMINBACKUP:1", L"</PREREQUISITES>"},
-         L"ZEVSet.dat error: The ADMINBYNONADMINBACKUP setting can only be a 0, 2, or 3. See help for "
-         L"further info.",
+         expected::kAdminByNonAdminBackup,
          Shown::Box,
          L"Error"},
         {{L"<PREREQUISITES>", L"CUSTOMPREREQUISITE:Check", L"line", L"</PREREQUISITES>"},
-         L"ZEVSET.DAT ERROR: You are missing a closing /CUSTOMPREREQUISITE line in the <PREREQUISITES> "
-         L"section.",
+         expected::kMissingCustomPrerequisiteEnd,
          Shown::Box,
          L"Error"},
         {{L"<PREREQUISITES>", L"CPUCOUNT:99999", L"</PREREQUISITES>"},
-         L"Setup Error: The Setup definition file is missing some of the values it needs. Setup aborted.",
+         expected::kMissingValues,
          Shown::Notice,
          L""},
-        {{L"<GUI>", L"GUITYPE:WIZARD9", L"</GUI>"},
-         L"ZEVset.dat error: The GUITYPE setting has an invalid value: \"WIZARD9\".  Use CLASSIC, WIZARD or "
-         L"WIZARD1 "
-         L"to WIZARD6.",
-         Shown::Notice,
-         L""},
+        {{L"<GUI>", L"GUITYPE:WIZARD9", L"</GUI>"}, expected::InvalidGuiType(L"WIZARD9"), Shown::Notice, L""},
         {{L"<MISCELLANEOUS>", L"MODIFYRIGHTS:Users <TYPE>change <RIGHT>SeServiceLogonRight",
           L"</MISCELLANEOUS>"},
-         L"ZEVset.dat ERROR: A <RIGHT> setting in a MODIFYRIGHTS statement contains an invalid value.",
+         expected::kInvalidRight,
          Shown::Box,
          L""},
         {{L"<MISCELLANEOUS>", L"MODIFYRIGHTS:Users <RIGHT>SeServiceLogonRight <TYPE>ADD",
           L"</MISCELLANEOUS>"},
-         L"ZEVset.dat ERROR: You are missing a <RIGHT> setting in a MODIFYRIGHTS statement, or the <RIGHT> "
-         L"setting is "
-         L"incorrectly before the <TYPE> setting.",
+         expected::kMissingRight,
          Shown::Box,
          L""},
         {{L"<MISCELLANEOUS>", L"MODIFYRIGHTS:Users ADD <RIGHT>SeServiceLogonRight", L"</MISCELLANEOUS>"},
-         L"ZEVset.dat ERROR: You are missing a <TYPE> setting in a MODIFYRIGHTS statement.",
+         expected::kMissingRightsType,
          Shown::Box,
          L""},
         {{L"<MISCELLANEOUS>", L"TASKSCHEDULERITEM:Task", L"APPLIESTO:ALL", L"</MISCELLANEOUS>"},
-         missingTask,
+         expected::kMissingTaskEnd,
          Shown::Box,
          L"Error"},
         {{L"<MISCELLANEOUS>", L"ACLITEM:Acl", L"ACLMODE:1", L"</MISCELLANEOUS>"},
-         missingAcl,
+         expected::kMissingAclEnd,
          Shown::Box,
          L"Error"},
         {{L"<MISCELLANEOUS>", L"AUTOKEEPEXTRAFILES:some", L"</MISCELLANEOUS>"},
-         L"Setup Error: The Setup definition file is missing some of the values it needs. Setup aborted.",
+         expected::kMissingValues,
          Shown::Notice,
          L""},
         {{L"<UNINSTALLFILES>", L"<PROGRAMFOLDER>\\data<RECURSIVE>", L"</UNINSTALLFILES>"},
-         L"ZEVset.dat error: You cannot use <RECURSIVE> in the <UNINSTALLFILES> section.",
+         expected::kRecursiveUninstallFiles,
          Shown::Notice,
          L""},
         {{L"<RUNPROGRAMS>", L"<PROGRAMFOLDER>\\zevupgrader.exe", L"</RUNPROGRAMS>"},
-         L"ZEVset.dat ERROR: It appears that you have the upgrader program running in the <RUNPROGRAMS> "
-         L"section.  "
-         L"Starting with version 3.0 of ZEV Setup, the upgrader program is NO LONGER USED! See the help "
-         L"file. ZEV "
-         L"Setup will now end.",
+         expected::kUpgraderInRunPrograms,
          Shown::Notice,
          L""},
     };
@@ -339,22 +314,17 @@ TEST(Settings, DefinitionErrorsOfTheWholeDefinition) {
     } cases[] = {
         {{L"<PROGRAMINFO>", L"VERSION:1", L"</PROGRAMINFO>", L"<INSTALL>", L"\\a.exe <TO> <PROGRAMFOLDER>",
           L"</INSTALL>"},
-         L"ZEVset.dat error: You are missing the required NAME statement in the <PROGRAMINFO> section."},
+         expected::kMissingName},
         {{L"<PROGRAMINFO>", L"NAME:App", L"UNINSTALLSUPPORT:0", L"</PROGRAMINFO>", L"<INSTALL>",
           L"\\a.exe <TO> <PROGRAMFOLDER>", L"</INSTALL>", L"<MISCELLANEOUS>", L"ACLITEM:Acl", L"ACLMODE:1",
           L"/ACLITEM", L"</MISCELLANEOUS>"},
-         L"ZEVSET.DAT ERROR: You must enable Uninstall Support in order to use ACLITEM (Security "
-         L"Permissions)."},
+         expected::kAclNeedsUninstallSupport},
         {{L"<PROGRAMINFO>", L"NAME:App", L"</PROGRAMINFO>", L"<INSTALL>",
           L"\\*.dll <TO> C:\\Windows\\system32", L"</INSTALL>"},
-         L"ZEVset.dat error: You cannot use multi-file copy lines (i.e. *.*) with files going into the "
-         L"System "
-         L"folder.  You must list any System files one by one."},
+         expected::kWildcardIntoSystemFolder},
         {{L"<PROGRAMINFO>", L"NAME:App", L"</PROGRAMINFO>", L"<INSTALL>", L"\\*.* <TO> <SYSTEMFOLDER32BIT>",
           L"</INSTALL>"},
-         L"ZEVset.dat error: You cannot use multi-file copy lines (i.e. *.*) with files going into the "
-         L"System "
-         L"folder.  You must list any System files one by one."},
+         expected::kWildcardIntoSystemFolder},
     };
     for (const auto& c : cases) {
         SettingsRun run;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/text.h"
+#include "shared/expected_texts.h"
 #include "system/uninstall_file_reader.h"
 #include "system/uninstall_file_text.h"
 #include "uninstall_definition.h"
@@ -34,8 +35,7 @@ TEST(UninstallFileText, BannerPadding) {
         EXPECT_EQ(line.size(), c.length) << c.nameAndVersion;
         EXPECT_TRUE(EndsWith(line, c.end)) << c.nameAndVersion;
     }
-    EXPECT_EQ(BannerLine(L"*UNINSTALL DEFINITION FILE"),
-              L"*UNINSTALL DEFINITION FILE                                     *");
+    EXPECT_EQ(BannerLine(L"*UNINSTALL DEFINITION FILE"), expected::kUninstallFileTitle);
 }
 
 UninstallFileContent SmallContent() {
@@ -63,13 +63,13 @@ UninstallFileContent SmallContent() {
 
 TEST(UninstallFileText, SmallPackage) {
     const std::vector<std::wstring> expected = {
-        L"****************************************************************",
-        L"*UNINSTALL DEFINITION FILE                                     *",
+        expected::kUninstallFileStars,
+        expected::kUninstallFileTitle,
         L"*For Tiny 1.0                                                  *",
-        L"****************************************************************",
+        expected::kUninstallFileStars,
         L"",
-        L"CORRESPONDING_UNINSTALLER_FILENAME:Uninstall-Tiny.exe",
-        L"CORRESPONDING_UNINSTALLER_FULLPATH:C:\\Apps\\Tiny\\Uninstall-Tiny.exe",
+        expected::UninstallerFileNameLine(L"Uninstall-Tiny.exe"),
+        expected::UninstallerFullPathLine(L"C:\\Apps\\Tiny\\Uninstall-Tiny.exe"),
         L"",
         L"<PROGRAMINFO>",
         L"NAME:Tiny",
@@ -96,7 +96,7 @@ TEST(UninstallFileText, SmallPackage) {
         L"C:\\Apps\\Tiny\\Uninstall-Tiny.exe",
         L"C:\\Apps\\Tiny\\data.log",
         L"C:\\Links\\Tiny.lnk",
-        L"--SETUPCREATEDFOLDERSFLAG--",
+        expected::kCreatedFoldersFlag,
         L"C:\\Links",
         L"C:\\Apps\\Tiny\\sub\\deep",
         L"C:\\Apps\\Tiny\\sub",
@@ -110,7 +110,7 @@ TEST(UninstallFileText, SmallPackage) {
         L"C:\\Apps",
         L"</REMOVEPROGRAMFOLDERS>",
         L"",
-        L"*****END OF UNINSTALL DEFINITION FILE FOR Tiny 1.0*****",
+        expected::UninstallFileEnd(L"Tiny 1.0"),
     };
     EXPECT_EQ(LinesOf(UninstallFileText(SmallContent())), expected);
 }
@@ -159,11 +159,11 @@ TEST(UninstallFileText, OptionalLines) {
     ASSERT_NE(start, lines.end());
     EXPECT_EQ(std::vector<std::wstring>(start, start + static_cast<long>(misc.size())), misc);
     // No created folders: no marker; empty sections are left out, <REGISTRY> always stays.
-    EXPECT_FALSE(has(L"--SETUPCREATEDFOLDERSFLAG--"));
+    EXPECT_FALSE(has(expected::kCreatedFoldersFlag));
     EXPECT_FALSE(has(L"<REMOVEPROGRAMFOLDERS>"));
     EXPECT_TRUE(has(L"<REGISTRY>"));
     EXPECT_TRUE(has(L"<RUNPROGRAMS>"));
-    EXPECT_EQ(lines.back(), L"*****END OF UNINSTALL DEFINITION FILE FOR Bare*****");
+    EXPECT_EQ(lines.back(), expected::UninstallFileEnd(L"Bare"));
 }
 
 TEST(UninstallFileText, Names) {
@@ -215,7 +215,7 @@ TEST(UninstallFileReader, UpgradeHelpers) {
         L"</MISCELLANEOUS>",
         L"<UNINSTALLFILES>",
         L"C:\\A\\a.exe",
-        L"--SETUPCREATEDFOLDERSFLAG--",
+        expected::kCreatedFoldersFlag,
         L"C:\\A\\B",
         L"C:\\A",
         L"</UNINSTALLFILES>",

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "shared/expected_texts.h"
 #include "uninstall_command_line.h"
 #include "uninstall_definition.h"
 
@@ -15,8 +16,10 @@ TEST(UninstallCommandLine, QuotedAndUnquotedPaths) {
         bool keepRegistry;
     };
     const Case cases[] = {
-        {L"\"C:\\Program Files\\App\\ZEVun.dat\" /AUTO", L"C:\\Program Files\\App\\ZEVun.dat", true, false, false},
-        {L"C:\\Program Files\\App\\ZEVun1.dat /AUTO /NS /NR", L"C:\\Program Files\\App\\ZEVun1.dat", true, true, true},
+        {L"\"C:\\Program Files\\App\\ZEVun.dat\" /AUTO", L"C:\\Program Files\\App\\ZEVun.dat", true, false,
+         false},
+        {L"C:\\Program Files\\App\\ZEVun1.dat /AUTO /NS /NR", L"C:\\Program Files\\App\\ZEVun1.dat", true,
+         true, true},
         {L"C:\\Program Files\\App\\ZEVun.dat", L"C:\\Program Files\\App\\ZEVun.dat", false, false, false},
         {L"  \"C:\\A\\ZEVun.dat\"", L"C:\\A\\ZEVun.dat", false, false, false},
     };
@@ -34,13 +37,13 @@ TEST(UninstallCommandLine, QuotedAndUnquotedPaths) {
 
 std::vector<std::wstring> SampleFile() {
     return {
-        L"****************************************************************",
-        L"*UNINSTALL DEFINITION FILE                                     *",
+        expected::kUninstallFileStars,
+        expected::kUninstallFileTitle,
         L"*For My App 1.0                                                *",
-        L"****************************************************************",
+        expected::kUninstallFileStars,
         L"",
-        L"CORRESPONDING_UNINSTALLER_FILENAME:Uninstall-MyApp.exe",
-        L"CORRESPONDING_UNINSTALLER_FULLPATH:C:\\App\\Uninstall-MyApp.exe",
+        expected::UninstallerFileNameLine(L"Uninstall-MyApp.exe"),
+        expected::UninstallerFullPathLine(L"C:\\App\\Uninstall-MyApp.exe"),
         L"",
         L"<PROGRAMINFO>",
         L"NAME:My App",
@@ -64,7 +67,7 @@ std::vector<std::wstring> SampleFile() {
         L"C:\\App\\b.txt",
         L"C:\\App\\x.dll<32BIT><YESREG>",
         L"C:\\App\\Uninstall-MyApp.exe",
-        L"--SETUPCREATEDFOLDERSFLAG--",
+        expected::kCreatedFoldersFlag,
         L"C:\\App\\sub",
         L"C:\\App",
         L"</UNINSTALLFILES>",
@@ -73,7 +76,7 @@ std::vector<std::wstring> SampleFile() {
         L"DELETEKEY:[32BIT]HKEY_LOCAL_MACHINE\\Software\\MyApp",
         L"</REGISTRY>",
         L"",
-        L"*****END OF UNINSTALL DEFINITION FILE FOR My App 1.0*****",
+        expected::UninstallFileEnd(L"My App 1.0"),
     };
 }
 
@@ -89,7 +92,8 @@ TEST(UninstallDefinitionFile, SectionsAndKeys) {
     ASSERT_EQ(definition->tasks.size(), 1u);
     EXPECT_EQ(definition->tasks[0].kind, L"UNINSTALLDELETE");
     EXPECT_EQ(definition->files,
-              (std::vector<std::wstring>{L"C:\\App\\b.txt", L"C:\\App\\x.dll<32BIT><YESREG>", L"C:\\App\\Uninstall-MyApp.exe"}));
+              (std::vector<std::wstring>{L"C:\\App\\b.txt", L"C:\\App\\x.dll<32BIT><YESREG>",
+                                         L"C:\\App\\Uninstall-MyApp.exe"}));
     EXPECT_EQ(definition->createdFolders, (std::vector<std::wstring>{L"C:\\App\\sub", L"C:\\App"}));
     EXPECT_EQ(definition->registry.size(), 1u);
 }
