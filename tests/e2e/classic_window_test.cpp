@@ -10,11 +10,14 @@
 
 #include "core/text.h"
 #include "harness/environment.h"
+#include "harness/install_checks.h"
 #include "harness/machine.h"
 #include "harness/package.h"
 #include "harness/ui_driver.h"
+#include "harness/waits.h"
 #include "platform/file_system.h"
 #include "platform/handles.h"
+#include "shared/expected_texts.h"
 
 namespace zev::test {
 namespace {
@@ -70,12 +73,6 @@ TestPackage ClassicPackage(const std::wstring& folder, const DefinitionParts& pa
     return package;
 }
 
-// The log of a run beside a package in the temporary folder; its name carries the program name
-// without blanks.
-std::wstring LogPath(const std::wstring& name) {
-    return JoinPath(TempFolder(), L"Install Log-" + ReplaceAllNoCase(name, L" ", L"") + L".txt");
-}
-
 std::wstring MainTitle(const std::wstring& name) {
     return name + L" 1.0 Setup Program";
 }
@@ -91,14 +88,6 @@ bool Click(HWND window, const std::wstring& text) {
                         reinterpret_cast<LPARAM>(button->handle)) != FALSE;
 }
 
-const Control* ByClass(const std::vector<Control>& controls, const std::wstring& className) {
-    for (const Control& control : controls) {
-        if (EqualsNoCase(control.className, className))
-            return &control;
-    }
-    return nullptr;
-}
-
 bool Visible(HWND window, const std::wstring& text) {
     const std::vector<Control> controls = ControlsOf(window);
     const Control* control = FindControl(controls, text);
@@ -107,29 +96,19 @@ bool Visible(HWND window, const std::wstring& text) {
 
 std::wstring FolderBox(HWND window) {
     const std::vector<Control> controls = ControlsOf(window);
-    const Control* box = ByClass(controls, L"Edit");
+    const Control* box = FindControlByClass(controls, L"Edit");
     return box ? box->text : L"";
 }
 
 void TypeFolder(HWND window, const std::wstring& folder) {
     const std::vector<Control> controls = ControlsOf(window);
-    const Control* box = ByClass(controls, L"Edit");
+    const Control* box = FindControlByClass(controls, L"Edit");
     ASSERT_NE(box, nullptr);
     SetText(box->handle, folder);
 }
 
 bool Contains(const std::wstring& text, const std::wstring& part) {
     return text.find(part) != std::wstring::npos;
-}
-
-// Waits for a file that another program writes; false when it did not come.
-bool WaitForFile(const std::wstring& path, DWORD timeoutMs) {
-    for (DWORD waited = 0; waited < timeoutMs; waited += 100) {
-        if (platform::FileExists(path))
-            return true;
-        Sleep(100);
-    }
-    return platform::FileExists(path);
 }
 
 // While the gated component holds the install, the run's window thread answers no messages: titles and
@@ -140,38 +119,39 @@ std::wstring StoredText(HWND window) {
     return std::wstring(text, static_cast<std::size_t>(length > 0 ? length : 0));
 }
 
-HWND WaitForStoredTitle(DWORD processId, const std::wstring& title) {
-    struct Search {
-        DWORD pid;
-        const std::wstring* title;
-        HWND found;
-    };
-    for (int tries = 0; tries < 200; ++tries) {
-        Search search{processId, &title, nullptr};
-        EnumWindows(
-            [](HWND window, LPARAM parameter) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(parameter);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(window, &owner);
-                if (owner == s->pid && IsWindowVisible(window) && StoredText(window) == *s->title)
-                    s->found = window;
-                return s->found == nullptr;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        if (search.found) {
-            Sleep(300);
-            return search.found;
-        }
-        Sleep(100);
-    }
-    return nullptr;
-}
-
 std::wstring StoredStaticTexts(HWND window) {
     std::wstring texts;
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         texts += StoredText(child) + L"\n";
     return texts;
+}
+
+// The visible window of the process with that stored title, once its labels hold `text`.
+HWND WaitForStoredWindow(DWORD processId, const std::wstring& title, const std::wstring& text) {
+    struct Search {
+        DWORD pid;
+        const std::wstring* title;
+        HWND found;
+    };
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            Search search{processId, &title, nullptr};
+            EnumWindows(
+                [](HWND window, LPARAM parameter) -> BOOL {
+                    auto* s = reinterpret_cast<Search*>(parameter);
+                    DWORD owner = 0;
+                    GetWindowThreadProcessId(window, &owner);
+                    if (owner == s->pid && IsWindowVisible(window) && StoredText(window) == *s->title)
+                        s->found = window;
+                    return s->found == nullptr;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            found = search.found;
+            return found && Contains(StoredStaticTexts(found), text);
+        },
+        20000);
+    return found;
 }
 
 // The gate the gated test component waits at while it is registered: the install stays in its file
@@ -192,30 +172,6 @@ private:
 void AddGatedComponent(const TestPackage& package) {
     ASSERT_TRUE(CopyFileW(JoinPath(FixtureFolder(), L"comp_gate.dll").c_str(),
                           package.Path(L"gate.dll").c_str(), FALSE));
-}
-
-// True when the running program showed a window of its own at any time until it ended.
-bool ShowedAWindow(RunningProgram& program, DWORD timeoutMs) {
-    bool shown = false;
-    for (DWORD waited = 0; waited < timeoutMs && !program.Wait(0); waited += 50) {
-        struct Search {
-            DWORD pid;
-            bool found;
-        } search{program.ProcessId(), false};
-        EnumWindows(
-            [](HWND window, LPARAM parameter) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(parameter);
-                DWORD owner = 0;
-                GetWindowThreadProcessId(window, &owner);
-                if (owner == s->pid && IsWindowVisible(window))
-                    s->found = true;
-                return !s->found;
-            },
-            reinterpret_cast<LPARAM>(&search));
-        shown = shown || search.found;
-        Sleep(50);
-    }
-    return shown;
 }
 
 TEST(ClassicWindow, InstallsIntoATypedFolderAndOpensTheProgram) {
@@ -259,7 +215,7 @@ TEST(ClassicWindow, InstallsIntoATypedFolderAndOpensTheProgram) {
     EXPECT_TRUE(Visible(window, L"Restore Defaults"));
     Screenshot(window, L"classic-window-changed");
     ASSERT_TRUE(Click(window, L"Restore Defaults"));
-    Sleep(300);
+    EXPECT_TRUE(WaitUntil([&] { return FolderBox(window) == defaultFolder; }, 10000));
     EXPECT_EQ(FolderBox(window), defaultFolder);
     EXPECT_FALSE(Visible(window, L"Restore Defaults"));
 
@@ -274,7 +230,8 @@ TEST(ClassicWindow, InstallsIntoATypedFolderAndOpensTheProgram) {
                          L"this folder and install to it?"));
     ASSERT_TRUE(Click(question, L"Yes"));
 
-    HWND installing = WaitForStoredTitle(setup.ProcessId(), L"Installing Classic Main");
+    HWND installing = WaitForStoredWindow(setup.ProcessId(), L"Installing Classic Main",
+                                          L"Installing Classic Main.  Please wait...");
     ASSERT_NE(installing, nullptr);
     Screenshot(installing, L"classic-installing");
     EXPECT_TRUE(Contains(StoredStaticTexts(installing), L"Installing Classic Main.  Please wait..."));
@@ -348,7 +305,7 @@ TEST(ClassicWindow, AltF11AndAltF12Inform) {
         Screenshot(information, c.key == VK_F12 ? L"classic-alt-f12" : L"classic-alt-f11");
         EXPECT_TRUE(Contains(StaticTexts(information), c.text));
         ASSERT_TRUE(PressButton(information, L"OK"));
-        Sleep(300);
+        EXPECT_TRUE(WaitUntil([information] { return !IsWindow(information); }, 10000));
     }
     ASSERT_TRUE(Click(window, L"Cancel"));
     ASSERT_TRUE(setup.Wait(kEnd));
@@ -477,8 +434,7 @@ TEST(ClassicFailure, NoticeOffersToKeepTheLogInTheProgramFolder) {
         ASSERT_NE(notice, nullptr);
         if (keep)
             Screenshot(notice, L"classic-failure-notice");
-        EXPECT_TRUE(
-            Contains(StaticTexts(notice), L"Setup error: An error occurred while trying to install."));
+        EXPECT_TRUE(Contains(StaticTexts(notice), L"Setup error: " + expected::kInstallFailed));
         const std::vector<Control> controls = ControlsOf(notice);
         const Control* box = FindControl(controls, L"Don't remove Installation LOG file");
         ASSERT_NE(box, nullptr);
@@ -506,7 +462,8 @@ TEST(ClassicPassive, InstallingMessageAndNoClick) {
     RegistrationGate gate;
     RunningProgram setup(package.SetupPath(), L"/PASSIVE /D=\"" + folder + L"\"", package.Folder());
 
-    HWND installing = WaitForStoredTitle(setup.ProcessId(), L"Installing Classic Passive");
+    HWND installing = WaitForStoredWindow(setup.ProcessId(), L"Installing Classic Passive",
+                                          L"Installing Classic Passive.  Please wait...");
     ASSERT_NE(installing, nullptr);
     Screenshot(installing, L"classic-passive-installing");
     EXPECT_TRUE(Contains(StoredStaticTexts(installing), L"Installing Classic Passive.  Please wait..."));
@@ -568,7 +525,7 @@ void ShowsTheLanguage(const LanguageCase& c) {
     ASSERT_NE(question, nullptr);
     Screenshot(question, std::wstring(c.picture) + L"-question");
     PostMessageW(question, WM_COMMAND, MAKEWPARAM(IDNO, BN_CLICKED), 0);
-    Sleep(300);
+    EXPECT_TRUE(WaitUntil([question] { return !IsWindow(question); }, 10000));
     PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     ASSERT_TRUE(setup.Wait(kEnd));
     EXPECT_EQ(setup.ExitCode(), 22u);

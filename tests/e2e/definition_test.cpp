@@ -8,10 +8,12 @@
 #include "core/codepage.h"
 #include "core/text.h"
 #include "harness/environment.h"
+#include "harness/install_checks.h"
 #include "harness/machine.h"
 #include "harness/package.h"
 #include "harness/package_builder.h"
 #include "platform/file_system.h"
+#include "shared/expected_texts.h"
 
 namespace zev::test {
 namespace {
@@ -19,12 +21,6 @@ namespace {
 using Lines = std::vector<std::wstring>;
 
 constexpr char kMarkerLine[] = "&2lal,][fO:PKmKs^Wnnv@@K'ZaM,j\r\n";
-
-const std::wstring kMissingFiles = L"Setup Error! Did you extract your files?  This setup program could not "
-                                   L"access one or more of the files it "
-                                   L"needed.  If you received this program as a .ZIP file, make sure you "
-                                   L"EXTRACT all of the files to the same "
-                                   L"folder before running Setup.";
 
 // A definition that reads without error, named so that a test can tell which one a run used.
 Lines DefinitionNamed(const std::wstring& name) {
@@ -35,10 +31,6 @@ Lines DefinitionNamed(const std::wstring& name) {
 
 std::wstring Quoted(const std::wstring& path) {
     return L"\"" + path + L"\"";
-}
-
-std::string FileBytes(const std::wstring& path) {
-    return platform::ReadFileBytes(path).value_or("<missing>");
 }
 
 // The diagnostic copy a run with "/DATDIAG" leaves beside the definition.
@@ -87,10 +79,14 @@ TEST(PackageBuilder, SetupDeciphersWhatTheBuilderEnciphered) {
     package.WriteFile(L"bp-zevsetflag.dat", "");
     package.WriteFile(L"readme.txt", "read me\r\n");
 
-    const RunResult result = package.Run(L"/DATDIAG /SILENT");
+    const std::wstring target = L"C:\\zev-e2e\\BuilderEnciphered";
+    RemoveTree(target);
+
+    const RunResult result = package.Run(L"/DATDIAG /SILENT /D=\"" + target + L"\"");
 
     ASSERT_TRUE(result.finished);
-    EXPECT_NE(result.exitCode, 1u);
+    EXPECT_EQ(result.exitCode, 0u) << ReturnErrorText().value_or(L"");
+    EXPECT_EQ(FileBytes(JoinPath(target, L"readme.txt")), "read me\r\n");
     // Line 1 (the marker) is emptied; the plain lines follow.
     EXPECT_EQ(DiagnosticCopy(package), L"\r\n" + AnsiToWide(AnsiLines(definition)));
 }
@@ -122,9 +118,13 @@ TEST(PackageBuilder, PackageCarriesTheDefinitionAndTheFiles) {
         EXPECT_FALSE(platform::FileExists(package.Path(L"ZEVset.dat")));
         EXPECT_EQ(FileBytes(package.Path(L"setup.exe")).substr(0, 2), "MZ"); // not replaced by the files' one
 
-        const RunResult result = package.Run(L"/DATDIAG /SILENT");
+        // Each run into a folder of its own: the two packages install the same file.
+        const std::wstring target = JoinPath(L"C:\\zev-e2e\\BuilderPackage", source);
+        RemoveTree(target);
+        const RunResult result = package.Run(L"/DATDIAG /SILENT /D=\"" + target + L"\"");
         ASSERT_TRUE(result.finished);
-        EXPECT_NE(result.exitCode, 1u) << source;
+        EXPECT_EQ(result.exitCode, 0u) << source << L": " << ReturnErrorText().value_or(L"");
+        EXPECT_EQ(FileBytes(JoinPath(target, L"readme.txt")), "read me\r\n") << source;
         EXPECT_EQ(DiagnosticCopy(package), L"\r\n" + AnsiToWide(AnsiLines(definition))) << source;
     }
 }
@@ -217,23 +217,28 @@ TEST(DefinitionSource, EveryRowOfTheChoice) {
         }
         DeleteReturnError();
 
-        const RunResult result = package.Run(row.patchSwitch ? L"/PS /DATDIAG /SILENT" : L"/DATDIAG /SILENT");
+        // Each row into a folder of its own: the rows with the built-in definition install the same file.
+        const std::wstring target = L"C:\\zev-e2e\\source-row-" + std::to_wstring(number);
+        RemoveTree(target);
+        const std::wstring switches = L"/DATDIAG /SILENT /D=\"" + target + L"\"";
+
+        const RunResult result = package.Run(row.patchSwitch ? L"/PS " + switches : switches);
 
         ASSERT_TRUE(result.finished) << "row " << number;
         const std::optional<std::wstring> copy = DiagnosticCopy(package);
         switch (row.used) {
         case Used::None:
             EXPECT_EQ(result.exitCode, 1u) << "row " << number;
-            EXPECT_EQ(ReturnErrorText(), kMissingFiles) << "row " << number;
+            EXPECT_EQ(ReturnErrorText(), expected::kMissingFiles) << "row " << number;
             EXPECT_FALSE(copy.has_value()) << "row " << number;
             break;
         case Used::File:
-            EXPECT_NE(result.exitCode, 1u) << "row " << number;
+            EXPECT_EQ(result.exitCode, 0u) << "row " << number << ": " << ReturnErrorText().value_or(L"");
             EXPECT_TRUE(copy && copy->find(L"\r\nNAME:" + name + L"\r\n") != std::wstring::npos)
                 << "row " << number;
             break;
         case Used::Resource:
-            EXPECT_NE(result.exitCode, 1u) << "row " << number;
+            EXPECT_EQ(result.exitCode, 0u) << "row " << number << ": " << ReturnErrorText().value_or(L"");
             EXPECT_TRUE(copy && copy->starts_with(L"\r\n<PROGRAMINFO>\r\nNAME:Source Built In\r\n"))
                 << "row " << number;
             break;
@@ -243,9 +248,6 @@ TEST(DefinitionSource, EveryRowOfTheChoice) {
 
 // Definition errors end a silent run with code 2 and the reason in the return file.
 TEST(DefinitionErrors, SilentRunsRefuseWithTheReason) {
-    const std::wstring obsolete = L" is no longer supported in ZEV Setup. Its functionality is implemented "
-                                  L"elsewhere. Please read the Version "
-                                  L"Changes section of ZEV Setup Help for v6.0.";
     auto complete = [](const Lines& more) {
         Lines lines = DefinitionNamed(L"Refused");
         lines.insert(lines.end(), more.begin(), more.end());
@@ -255,67 +257,45 @@ TEST(DefinitionErrors, SilentRunsRefuseWithTheReason) {
         Lines definition;
         std::wstring reason;
     } cases[] = {
-        {{L"<PROGRAMINFO>", L"NAME:No Install", L"</PROGRAMINFO>"},
-         L"Setup Error: The Setup definition file is missing the <PROGRAMINFO> and/or <INSTALL> sections.  "
-         L"Setup "
-         L"aborted."},
+        {{L"<PROGRAMINFO>", L"NAME:No Install", L"</PROGRAMINFO>"}, expected::kMissingSections},
         {{L"<PROGRAMINFO>", L"VERSION:1", L"</PROGRAMINFO>", L"<INSTALL>",
           L"\\readme.txt <TO> <PROGRAMFOLDER>", L"</INSTALL>"},
-         L"ZEVset.dat error: You are missing the required NAME statement in the <PROGRAMINFO> section."},
-        {complete({L"<PREREQUISITES>", L"HD:50", L"</PREREQUISITES>"}),
-         L"HD: setting must specify B,K,M, or G (for bytes, kilobytes, megabytes, gigabytes) after number"},
-        {complete({L"<PREREQUISITES>", L"RAM:512", L"</PREREQUISITES>"}),
-         L"RAM: setting must specify B,K,M, or G (for bytes, kilobytes, megabytes, gigabytes) after number"},
-        {complete({L"<PREREQUISITES>", L"CPU:2000", L"</PREREQUISITES>"}),
-         L"CPU: setting must specify M or G (for megahertz or gigahertz) after number"},
-        {complete({L"<PREREQUISITES>", L"VIDEORES:1024", L"</PREREQUISITES>"}),
-         L"VIDEORES: setting must be in format like 800x600, etc."},
+         expected::kMissingName},
+        {complete({L"<PREREQUISITES>", L"HD:50", L"</PREREQUISITES>"}), expected::kDiskSpaceUnit},
+        {complete({L"<PREREQUISITES>", L"RAM:512", L"</PREREQUISITES>"}), expected::kMemoryUnit},
+        {complete({L"<PREREQUISITES>", L"CPU:2000", L"</PREREQUISITES>"}), expected::kProcessorUnit},
+        {complete({L"<PREREQUISITES>", L"VIDEORES:1024", L"</PREREQUISITES>"}), expected::kScreenFormat},
         {complete({L"<PREREQUISITES>", L"DOTNETVERSION:2.0", L"</PREREQUISITES>"}),
-         L"DOTNETVERSION" + obsolete},
+         expected::NoLongerSupported(L"DOTNETVERSION")},
         {complete({L"<PREREQUISITES>", L"ADMINBYNONADMINBACKUP:1", L"</PREREQUISITES>"}),
-         L"ZEVSet.dat error: The ADMINBYNONADMINBACKUP setting can only be a 0, 2, or 3. See help for "
-         L"further info."},
+         expected::kAdminByNonAdminBackup},
         {complete({L"<PREREQUISITES>", L"CUSTOMPREREQUISITE:Runtime", L"</PREREQUISITES>"}),
-         L"ZEVSET.DAT ERROR: You are missing a closing /CUSTOMPREREQUISITE line in the <PREREQUISITES> "
-         L"section."},
-        {complete({L"<GUI>", L"GUITYPE:FANCY", L"</GUI>"}),
-         L"ZEVset.dat error: The GUITYPE setting has an invalid value: \"FANCY\".  Use CLASSIC, WIZARD or "
-         L"WIZARD1 to "
-         L"WIZARD6."},
+         expected::kMissingCustomPrerequisiteEnd},
+        {complete({L"<GUI>", L"GUITYPE:FANCY", L"</GUI>"}), expected::InvalidGuiType(L"FANCY")},
         {complete({L"<MISCELLANEOUS>", L"MODIFYRIGHTS:Users <TYPE>CHANGE<RIGHT>SeServiceLogonRight",
                    L"</MISCELLANEOUS>"}),
-         L"ZEVset.dat ERROR: A <RIGHT> setting in a MODIFYRIGHTS statement contains an invalid value."},
+         expected::kInvalidRight},
         {complete(
              {L"<MISCELLANEOUS>", L"MODIFYRIGHTS:Users <TYPE>ADD SeServiceLogonRight", L"</MISCELLANEOUS>"}),
-         L"ZEVset.dat ERROR: You are missing a <RIGHT> setting in a MODIFYRIGHTS statement, or the <RIGHT> "
-         L"setting is "
-         L"incorrectly before the <TYPE> setting."},
+         expected::kMissingRight},
         {complete(
              {L"<MISCELLANEOUS>", L"MODIFYRIGHTS:Users ADD <RIGHT>SeServiceLogonRight", L"</MISCELLANEOUS>"}),
-         L"ZEVset.dat ERROR: You are missing a <TYPE> setting in a MODIFYRIGHTS statement."},
+         expected::kMissingRightsType},
         {complete({L"<MISCELLANEOUS>", L"TASKSCHEDULERITEM:Nightly", L"APPLIESTO:ALL", L"</MISCELLANEOUS>"}),
-         L"ZEVSET.DAT ERROR: You are missing a closing /TASKSCHEDULERITEM line in the <MISCELLANEOUS> "
-         L"section."},
+         expected::kMissingTaskEnd},
         {complete({L"<MISCELLANEOUS>", L"ACLITEM:Data", L"ACLMODE:GRANT", L"</MISCELLANEOUS>"}),
-         L"ZEVSET.DAT ERROR: You are missing a closing /ACLITEM line in the <MISCELLANEOUS> section."},
+         expected::kMissingAclEnd},
         {{L"<PROGRAMINFO>", L"NAME:Refused", L"UNINSTALLSUPPORT:0", L"</PROGRAMINFO>", L"<INSTALL>",
           L"\\readme.txt <TO> <PROGRAMFOLDER>", L"</INSTALL>", L"<MISCELLANEOUS>", L"ACLITEM:Data",
           L"/ACLITEM", L"</MISCELLANEOUS>"},
-         L"ZEVSET.DAT ERROR: You must enable Uninstall Support in order to use ACLITEM (Security "
-         L"Permissions)."},
+         expected::kAclNeedsUninstallSupport},
         {complete({L"<UNINSTALLFILES>", L"<PROGRAMFOLDER>\\data<RECURSIVE>", L"</UNINSTALLFILES>"}),
-         L"ZEVset.dat error: You cannot use <RECURSIVE> in the <UNINSTALLFILES> section."},
+         expected::kRecursiveUninstallFiles},
         {{L"<PROGRAMINFO>", L"NAME:Refused", L"</PROGRAMINFO>", L"<INSTALL>", L"\\*.dll <TO> <SYSTEMFOLDER>",
           L"</INSTALL>"},
-         L"ZEVset.dat error: You cannot use multi-file copy lines (i.e. *.*) with files going into the "
-         L"System "
-         L"folder.  You must list any System files one by one."},
+         expected::kWildcardIntoSystemFolder},
         {complete({L"<RUNPROGRAMS>", L"<PROGRAMFOLDER>\\ZEVUpgrader.exe", L"</RUNPROGRAMS>"}),
-         L"ZEVset.dat ERROR: It appears that you have the upgrader program running in the <RUNPROGRAMS> "
-         L"section.  "
-         L"Starting with version 3.0 of ZEV Setup, the upgrader program is NO LONGER USED! See the help "
-         L"file. ZEV "
-         L"Setup will now end."},
+         expected::kUpgraderInRunPrograms},
     };
     RemoveBuilderKey();
     int number = 0;

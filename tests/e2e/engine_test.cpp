@@ -8,13 +8,14 @@
 #include "harness/install_checks.h"
 #include "harness/machine.h"
 #include "harness/package.h"
+#include "harness/registry_keys.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
+#include "shared/expected_texts.h"
 
 namespace zev::test {
 namespace {
 
-constexpr wchar_t kSharedDlls[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 constexpr wchar_t kRegisteredKey[] = L"Software\\ZEVTest\\Registered";
 
 std::vector<std::wstring> Definition(const std::wstring& name, const std::vector<std::wstring>& install,
@@ -40,20 +41,6 @@ std::wstring InstallTo(const std::wstring& folder) {
     return L"/SILENT /D=\"" + folder + L"\"";
 }
 
-std::wstring LogPath(const std::wstring& programName) {
-    return JoinPath(TempFolder(), L"Install Log-" + programName + L".txt");
-}
-
-void CopyFixture(const TestPackage& package, const std::wstring& fixture, const std::wstring& asName) {
-    ASSERT_TRUE(CopyFileW(JoinPath(FixtureFolder(), fixture).c_str(), package.Path(asName).c_str(), FALSE))
-        << "missing fixture";
-}
-
-void PlaceFixture(const std::wstring& fixture, const std::wstring& target) {
-    MakeFolders(platform::FolderOf(target));
-    ASSERT_TRUE(CopyFileW(JoinPath(FixtureFolder(), fixture).c_str(), target.c_str(), FALSE));
-}
-
 TEST(InstallSequence, FilesFoldersAndLog) {
     TestPackage package(L"engine-files");
     package.CopySetup();
@@ -67,12 +54,12 @@ TEST(InstallSequence, FilesFoldersAndLog) {
     package.WriteFile(L"tree\\x\\deeper\\z.dat", "z");
     package.WriteFile(L"ro.txt", "read-only source");
     SetFileAttributesW(package.Path(L"ro.txt").c_str(), FILE_ATTRIBUTE_READONLY);
-    package.WriteDefinition(Definition(L"Engine Files",
-                                       {L"a.txt<TO><PROGRAMFOLDER>", L"bin\\tool.exe<TO><PROGRAMFOLDER>\\bin\\tool.exe",
-                                        L"docs\\*.txt<TO><PROGRAMFOLDER>\\docs",
-                                        L"tree\\*.*<RECURSIVE><TO><PROGRAMFOLDER>\\tree",
-                                        L"a.txt<TO><PROGRAMFOLDER>\\renamed\\b.txt", L"ro.txt<TO><PROGRAMFOLDER>"},
-                                       {L"KEEPLOGFILE:1"}));
+    package.WriteDefinition(
+        Definition(L"Engine Files",
+                   {L"a.txt<TO><PROGRAMFOLDER>", L"bin\\tool.exe<TO><PROGRAMFOLDER>\\bin\\tool.exe",
+                    L"docs\\*.txt<TO><PROGRAMFOLDER>\\docs", L"tree\\*.*<RECURSIVE><TO><PROGRAMFOLDER>\\tree",
+                    L"a.txt<TO><PROGRAMFOLDER>\\renamed\\b.txt", L"ro.txt<TO><PROGRAMFOLDER>"},
+                   {L"KEEPLOGFILE:1"}));
     const std::wstring folder = ProgramFolderFor(L"EngineFiles");
 
     const RunResult result = package.Run(InstallTo(folder));
@@ -80,12 +67,13 @@ TEST(InstallSequence, FilesFoldersAndLog) {
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 0u) << ReturnErrorText().value_or(L"");
     const std::pair<const wchar_t*, const char*> files[] = {
-        {L"a.txt", "alpha\r\n"},       {L"bin\\tool.exe", "tool bytes"}, {L"docs\\readme.txt", "read me"},
-        {L"docs\\guide.txt", "guide"}, {L"tree\\top.txt", "top"},        {L"tree\\x\\y.txt", "y"},
+        {L"a.txt", "alpha\r\n"},          {L"bin\\tool.exe", "tool bytes"}, {L"docs\\readme.txt", "read me"},
+        {L"docs\\guide.txt", "guide"},    {L"tree\\top.txt", "top"},        {L"tree\\x\\y.txt", "y"},
         {L"tree\\x\\deeper\\z.dat", "z"}, {L"renamed\\b.txt", "alpha\r\n"}, {L"ro.txt", "read-only source"},
     };
     for (const auto& [relative, bytes] : files)
-        EXPECT_EQ(FileBytes(JoinPath(folder, relative)), bytes) << std::string(relative, relative + wcslen(relative));
+        EXPECT_EQ(FileBytes(JoinPath(folder, relative)), bytes)
+            << std::string(relative, relative + wcslen(relative));
     EXPECT_FALSE(platform::FileExists(JoinPath(folder, L"docs\\skip.doc")));
     EXPECT_TRUE(platform::FileAttributes(JoinPath(folder, L"ro.txt")).value_or(0) & FILE_ATTRIBUTE_READONLY);
     EXPECT_TRUE(platform::FileExists(JoinPath(folder, L"Uninstall-EngineFiles.exe")));
@@ -94,27 +82,36 @@ TEST(InstallSequence, FilesFoldersAndLog) {
     const std::vector<std::wstring> lines = LogLines(LogPath(L"EngineFiles"));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), L"INSTALLATION LOG FILE FOR Engine Files 1.0");
-    EXPECT_TRUE(InOrder(lines, {L"VERY SILENT INSTALL!", L"**PRELIMINARY INFO**", L"Uninstall Support: ENABLED",
-                                L"Installation Type: Application", L"Installation Destination: " + folder,
-                                L"**WINDOWS INFO**", L"**USER INFO**", L"**HARDWARE INFO**",
-                                L"**PROGRAM INSTALLATION**"}));
+    EXPECT_TRUE(InOrder(lines, {L"VERY SILENT INSTALL!", L"**PRELIMINARY INFO**",
+                                L"Uninstall Support: ENABLED", L"Installation Type: Application",
+                                L"Installation Destination: " + folder, L"**WINDOWS INFO**", L"**USER INFO**",
+                                L"**HARDWARE INFO**", L"**PROGRAM INSTALLATION**"}));
     EXPECT_TRUE(InOrder(StepTexts(lines),
                         {L" - BEGIN Program Installation",
                          L" - BEGIN inserting the user chosen program path into the ZEVset.dat file",
                          L" - END inserting the user chosen program path into the ZEVset.dat file",
                          L" - Extract the uninstall program and temporarily place in user's temp folder",
-                         L" - BEGIN Copying Files", L" - VersionInfo object initiated",
-                         L" - Start looping through files to install", L" - This is the uninstall file",
+                         L" - BEGIN Copying Files",
+                         L" - VersionInfo object initiated",
+                         L" - Start looping through files to install",
+                         L" - This is the uninstall file",
                          L" - Multiple files detected to be copied (non-recursive)",
-                         L" - Multiple files detected to be copied RECURSIVELY", L" - END Copying Files",
-                         L" - BEGIN Getting the Uninstall File Path", L" - END Getting the Uninstall File Path",
-                         L" - BEGIN Processing Links", L" - END Processing Links", L" - BEGIN Processing Registry",
-                         L" - END Processing Registry", L" - BEGIN Putting Uninstall info in Add/Remove Programs",
+                         L" - Multiple files detected to be copied RECURSIVELY",
+                         L" - END Copying Files",
+                         L" - BEGIN Getting the Uninstall File Path",
+                         L" - END Getting the Uninstall File Path",
+                         L" - BEGIN Processing Links",
+                         L" - END Processing Links",
+                         L" - BEGIN Processing Registry",
+                         L" - END Processing Registry",
+                         L" - BEGIN Putting Uninstall info in Add/Remove Programs",
                          L" - END Putting Uninstall info in Add/Remove Programs",
                          L" - BEGIN OpenProgram requestedExecutionLevel Processing",
                          L" - END OpenProgram requestedExecutionLevel Processing",
-                         L" - BEGIN Writing Uninstall Info File", L" - END Writing Uninstall Info File",
-                         L" - BEGIN Processing Run Program items", L" - END Processing Run Program items",
+                         L" - BEGIN Writing Uninstall Info File",
+                         L" - END Writing Uninstall Info File",
+                         L" - BEGIN Processing Run Program items",
+                         L" - END Processing Run Program items",
                          L" - END Program Installation"}));
     EXPECT_EQ(lines.back(), L"**PROGRAM INSTALLATION COMPLETE!**");
 }
@@ -139,7 +136,8 @@ TEST(InstallSequence, LogBesideAPackageOutsideTheTemporaryFolder) {
     TestPackage package(L"engine-logplace", L"C:\\zev-e2e-packages");
     package.CopySetup();
     package.WriteFile(L"a.txt", "a");
-    package.WriteDefinition(Definition(L"Engine Log Place", {L"a.txt<TO><PROGRAMFOLDER>"}, {L"KEEPLOGFILE:1"}));
+    package.WriteDefinition(
+        Definition(L"Engine Log Place", {L"a.txt<TO><PROGRAMFOLDER>"}, {L"KEEPLOGFILE:1"}));
     const std::wstring folder = ProgramFolderFor(L"EngineLogPlace");
 
     const RunResult result = package.Run(InstallTo(folder));
@@ -156,7 +154,8 @@ TEST(InstallSequence, DefaultFolderSwitchForms) {
         const wchar_t* arguments;
         const wchar_t* folder;
     } cases[] = {
-        {L"quoted", L"/SILENT /D=\"C:\\zev-e2e\\D Switch\\Quoted Folder\" /NORESTART", L"C:\\zev-e2e\\D Switch\\Quoted Folder"},
+        {L"quoted", L"/SILENT /D=\"C:\\zev-e2e\\D Switch\\Quoted Folder\" /NORESTART",
+         L"C:\\zev-e2e\\D Switch\\Quoted Folder"},
         {L"unquoted", L"/D=C:\\zev-e2e\\DSwitch\\Unquoted /SILENT", L"C:\\zev-e2e\\DSwitch\\Unquoted"},
         {L"atend", L"/SILENT /D=C:\\zev-e2e\\DSwitch\\AtEnd", L"C:\\zev-e2e\\DSwitch\\AtEnd"},
     };
@@ -164,7 +163,8 @@ TEST(InstallSequence, DefaultFolderSwitchForms) {
         TestPackage package(std::wstring(L"engine-d-") + c.name);
         package.CopySetup();
         package.WriteFile(L"a.txt", "a");
-        package.WriteDefinition(Definition(std::wstring(L"D Switch ") + c.name, {L"a.txt<TO><PROGRAMFOLDER>"}));
+        package.WriteDefinition(
+            Definition(std::wstring(L"D Switch ") + c.name, {L"a.txt<TO><PROGRAMFOLDER>"}));
         RemoveTree(c.folder);
 
         const RunResult result = package.Run(c.arguments);
@@ -188,7 +188,7 @@ TEST(InstallSequence, FilesAlreadyInTheFolderEndWith35) {
 
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 35u);
-    EXPECT_EQ(ReturnErrorText(), L"One or more of the files that need to be installed already exist in the target folder.");
+    EXPECT_EQ(ReturnErrorText(), expected::kFilesAlreadyExist);
     EXPECT_EQ(FileBytes(JoinPath(folder, L"a.txt")), "old");
 }
 
@@ -206,7 +206,8 @@ TEST(InstallSequence, DiagnosticModeWritesTheDiagnosticLog) {
     const std::vector<std::wstring> lines = LogLines(LogPath(L"EngineDiag"));
     ASSERT_GT(lines.size(), 3u);
     EXPECT_EQ(lines[1], L"***DIAGNOSTIC MODE***");
-    EXPECT_TRUE(InOrder(lines, {L"**HARDWARE INFO**", L"*DLL INFORMATION*", L"END DIAGNOSTIC MODE LOG FILE"}));
+    EXPECT_TRUE(
+        InOrder(lines, {L"**HARDWARE INFO**", L"*DLL INFORMATION*", L"END DIAGNOSTIC MODE LOG FILE"}));
     EXPECT_FALSE(Contains(lines, L"**PROGRAM INSTALLATION**"));
 }
 
@@ -220,10 +221,10 @@ TEST(ErrorModes, FailureRollsBackAndEndsWith3) {
     RemoveTree(L"C:\\zev-e2e\\Outside");
     MakeFolders(L"C:\\zev-e2e\\Outside");
     platform::WriteFileBytes(outside, "original shared bytes");
-    package.WriteDefinition(Definition(L"Engine Fail",
-                                       {L"a.txt<TO><PROGRAMFOLDER>\\deep\\er\\a.txt", L"OVERWRITE:1",
-                                        L"shared.txt<TO>" + outside, L"OVERWRITE:0", L"ERRORGENERATE:1",
-                                        L"missing.txt<TO><PROGRAMFOLDER>\\missing.txt"}));
+    package.WriteDefinition(
+        Definition(L"Engine Fail",
+                   {L"a.txt<TO><PROGRAMFOLDER>\\deep\\er\\a.txt", L"OVERWRITE:1", L"shared.txt<TO>" + outside,
+                    L"OVERWRITE:0", L"ERRORGENERATE:1", L"missing.txt<TO><PROGRAMFOLDER>\\missing.txt"}));
     const std::wstring folder = ProgramFolderFor(L"EngineFail");
     DeleteReturnError();
 
@@ -231,7 +232,7 @@ TEST(ErrorModes, FailureRollsBackAndEndsWith3) {
 
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 3u);
-    EXPECT_EQ(ReturnErrorText(), L"An error occurred while trying to install.");
+    EXPECT_EQ(ReturnErrorText(), expected::kInstallFailed);
     EXPECT_FALSE(platform::FolderExists(folder));
     EXPECT_EQ(FileBytes(outside), "original shared bytes");
     EXPECT_FALSE(platform::FolderExists(L"C:\\zev-e2e\\Outside\\OverwriteFileBackups"));
@@ -243,8 +244,9 @@ TEST(ErrorModes, ErrorModeZeroGoesOn) {
     TestPackage package(L"engine-mode0");
     package.CopySetup();
     package.WriteFile(L"a.txt", "a");
-    package.WriteDefinition(Definition(L"Engine Mode Zero", {L"ERRORGENERATE:0", L"missing.txt<TO><PROGRAMFOLDER>",
-                                                            L"ERRORGENERATE:1", L"a.txt<TO><PROGRAMFOLDER>"}));
+    package.WriteDefinition(
+        Definition(L"Engine Mode Zero", {L"ERRORGENERATE:0", L"missing.txt<TO><PROGRAMFOLDER>",
+                                         L"ERRORGENERATE:1", L"a.txt<TO><PROGRAMFOLDER>"}));
     const std::wstring folder = ProgramFolderFor(L"EngineModeZero");
 
     const RunResult result = package.Run(InstallTo(folder));
@@ -265,7 +267,7 @@ TEST(Versions, ReplacementFollowsTheVersions) {
     } cases[] = {
         {L"newer", L"comp_1_10.dll", L"comp_1_9.dll", true},
         {L"older", L"comp_1_0.dll", L"comp_2_0.dll", false},
-        {L"equal", L"comp_2_0.dll", L"comp_2_0.dll", false},
+        {L"equal", L"comp_2_0_rebuilt.dll", L"comp_2_0.dll", false},
         {L"nosource", L"comp_none.dll", L"comp_1_0.dll", false},
         {L"notarget", L"comp_2_0.dll", L"comp_none.dll", false},
     };
@@ -274,12 +276,16 @@ TEST(Versions, ReplacementFollowsTheVersions) {
         for (const auto& c : cases) {
             const std::wstring variant = system ? L"sys" : L"dll";
             const std::wstring fileName = L"zv" + variant + c.name + L".dll";
+            const std::string sourceBytes = FileBytes(JoinPath(FixtureFolder(), c.source));
+            const std::string existingBytes = FileBytes(JoinPath(FixtureFolder(), c.existing));
+            // Otherwise the row could not tell whether the file was replaced.
+            ASSERT_TRUE(sourceBytes != existingBytes) << std::string(c.name, c.name + wcslen(c.name));
             TestPackage package(L"engine-version-" + variant + c.name);
             package.CopySetup();
-            CopyFixture(package, c.source, fileName);
+            ASSERT_TRUE(PlaceFixture(c.source, package.Path(fileName)));
             const std::wstring target =
                 system ? JoinPath(SystemFolder32(), fileName) : JoinPath(commonRoot, fileName);
-            PlaceFixture(c.existing, target);
+            ASSERT_TRUE(PlaceFixture(c.existing, target));
             const std::wstring entry = system ? fileName + L"<TO><SYSTEMFOLDER32BIT>\\" + fileName
                                               : fileName + L"<TO><&H2B>\\ZEVTest\\" + fileName;
             package.WriteDefinition(Definition(L"Version " + variant + c.name, {entry}));
@@ -289,8 +295,12 @@ TEST(Versions, ReplacementFollowsTheVersions) {
 
             ASSERT_TRUE(result.finished);
             EXPECT_EQ(result.exitCode, 0u) << ReturnErrorText().value_or(L"").size();
-            const std::string expected = FileBytes(JoinPath(FixtureFolder(), c.replaced ? c.source : c.existing));
-            EXPECT_EQ(FileBytes(target), expected) << (system ? "system " : "component ") << c.replaced;
+            const std::string found = FileBytes(target);
+            const std::string holds = found == sourceBytes     ? "the package's file"
+                                      : found == existingBytes ? "the file that was there"
+                                                               : "something else";
+            EXPECT_EQ(holds, c.replaced ? "the package's file" : "the file that was there")
+                << (system ? "system " : "component ") << std::string(c.name, c.name + wcslen(c.name));
             platform::SetAttributes(target, FILE_ATTRIBUTE_NORMAL);
             platform::DeleteFilePath(target);
         }
@@ -302,25 +312,27 @@ TEST(Versions, ReplacementFollowsTheVersions) {
 TEST(Versions, SharedDllCountsInThe32BitView) {
     TestPackage package(L"engine-shared");
     package.CopySetup();
-    CopyFixture(package, L"comp_1_0.dll", L"zvsharednew.dll");
-    CopyFixture(package, L"comp_2_0.dll", L"zvsharedold.dll");
+    ASSERT_TRUE(PlaceFixture(L"comp_1_0.dll", package.Path(L"zvsharednew.dll")));
+    ASSERT_TRUE(PlaceFixture(L"comp_2_0.dll", package.Path(L"zvsharedold.dll")));
     const std::wstring fresh = JoinPath(SystemFolder32(), L"zvsharednew.dll");
     const std::wstring existing = JoinPath(SystemFolder32(), L"zvsharedold.dll");
     platform::DeleteFilePath(fresh);
-    PlaceFixture(L"comp_2_0.dll", existing);
+    ASSERT_TRUE(PlaceFixture(L"comp_2_0.dll", existing));
     for (const std::wstring& path : {fresh, existing}) {
         platform::DeleteRegistryValue(HKEY_LOCAL_MACHINE, kSharedDlls, path, RegistryView::View32);
         platform::DeleteRegistryValue(HKEY_LOCAL_MACHINE, kSharedDlls, path, RegistryView::View64);
     }
-    package.WriteDefinition(Definition(L"Shared Counts", {L"zvsharednew.dll<TO><SYSTEMFOLDER32BIT>\\zvsharednew.dll",
-                                                          L"zvsharedold.dll<TO><SYSTEMFOLDER32BIT>\\zvsharedold.dll"}));
+    package.WriteDefinition(
+        Definition(L"Shared Counts", {L"zvsharednew.dll<TO><SYSTEMFOLDER32BIT>\\zvsharednew.dll",
+                                      L"zvsharedold.dll<TO><SYSTEMFOLDER32BIT>\\zvsharedold.dll"}));
 
     const RunResult result = package.Run(InstallTo(ProgramFolderFor(L"SharedCounts")));
 
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 0u);
     EXPECT_EQ(platform::ReadRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, fresh, RegistryView::View32), 1u);
-    EXPECT_EQ(platform::ReadRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, existing, RegistryView::View32), 2u);
+    EXPECT_EQ(platform::ReadRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, existing, RegistryView::View32),
+              2u);
     EXPECT_FALSE(platform::ReadRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, fresh, RegistryView::View64));
 }
 
@@ -333,33 +345,36 @@ TEST(Registration, RegisteredAndRestoredAfterAFailure) {
 
     TestPackage first(L"engine-register");
     first.CopySetup();
-    CopyFixture(first, L"comp_1_0.dll", L"zvreg.dll");
+    ASSERT_TRUE(PlaceFixture(L"comp_1_0.dll", first.Path(L"zvreg.dll")));
     first.WriteDefinition(Definition(L"Register First", {L"zvreg.dll<TO><&H2B>\\ZEVReg\\zvreg.dll"}));
     RunResult result = first.Run(InstallTo(ProgramFolderFor(L"RegisterFirst")));
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 0u);
-    EXPECT_EQ(platform::ReadRegistryString(HKEY_CURRENT_USER, kRegisteredKey, L"zvreg.dll", RegistryView::View64),
-              L"1.0.0.0");
+    EXPECT_EQ(
+        platform::ReadRegistryString(HKEY_CURRENT_USER, kRegisteredKey, L"zvreg.dll", RegistryView::View64),
+        L"1.0.0.0");
 
     TestPackage second(L"engine-register-fail");
     second.CopySetup();
-    CopyFixture(second, L"comp_3_0_fails.dll", L"zvreg.dll");
-    second.WriteDefinition(Definition(L"Register Second", {L"zvreg.dll<TO><&H2B>\\ZEVReg\\zvreg.dll"},
-                                      {L"KEEPLOGFILE:1"}));
+    ASSERT_TRUE(PlaceFixture(L"comp_3_0_fails.dll", second.Path(L"zvreg.dll")));
+    second.WriteDefinition(
+        Definition(L"Register Second", {L"zvreg.dll<TO><&H2B>\\ZEVReg\\zvreg.dll"}, {L"KEEPLOGFILE:1"}));
     result = second.Run(InstallTo(ProgramFolderFor(L"RegisterSecond")));
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 0u);
     EXPECT_EQ(FileBytes(JoinPath(root, L"zvreg.dll")), FileBytes(JoinPath(FixtureFolder(), L"comp_1_0.dll")));
-    EXPECT_EQ(platform::ReadRegistryString(HKEY_CURRENT_USER, kRegisteredKey, L"zvreg.dll", RegistryView::View64),
-              L"1.0.0.0");
+    EXPECT_EQ(
+        platform::ReadRegistryString(HKEY_CURRENT_USER, kRegisteredKey, L"zvreg.dll", RegistryView::View64),
+        L"1.0.0.0");
     const std::vector<std::wstring> steps = StepTexts(LogLines(LogPath(L"RegisterSecond")));
-    EXPECT_TRUE(InOrder(steps, {L" - The source version is greater than the one already existing",
-                                L" - Unregister existing file (32-bit)",
-                                L" - Back up original file to SystemFileBackups folder",
-                                L" - Registration failed but the original file WAS originally registered - there is a "
-                                L"problem so we'll try to restore the original file from the backup",
-                                L" - Restoring file from SystemFileBackups folder to original location",
-                                L" - Try to register the restored file", L" - File registration succeeded"}));
+    EXPECT_TRUE(InOrder(
+        steps,
+        {L" - The source version is greater than the one already existing",
+         L" - Unregister existing file (32-bit)", L" - Back up original file to SystemFileBackups folder",
+         L" - Registration failed but the original file WAS originally registered - there is a "
+         L"problem so we'll try to restore the original file from the backup",
+         L" - Restoring file from SystemFileBackups folder to original location",
+         L" - Try to register the restored file", L" - File registration succeeded"}));
 }
 
 } // namespace

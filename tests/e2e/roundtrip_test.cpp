@@ -9,15 +9,14 @@
 #include "harness/machine.h"
 #include "harness/machine_snapshot.h"
 #include "harness/package.h"
+#include "harness/registry_keys.h"
 #include "harness/ui_driver.h"
-#include "platform/components.h"
+#include "harness/waits.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
 
 namespace zev::test {
 namespace {
-
-constexpr wchar_t kUninstallKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 struct RoundTrip {
     std::wstring name;
@@ -51,13 +50,15 @@ RoundTrip MakeRoundTrip(const std::wstring& name) {
     platform::WriteRegistryValue(HKEY_CURRENT_USER, t.userKey, L"Blob", v, {REG_BINARY, {1, 2, 0xFE, 0xFF}});
     platform::WriteRegistryValue(HKEY_CURRENT_USER, t.userKey, L"Multi", v,
                                  {REG_MULTI_SZ, {'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0}});
-    platform::WriteRegistryValue(HKEY_CURRENT_USER, t.userKey, L"Big", v, {REG_QWORD, {1, 2, 3, 4, 5, 6, 7, 8}});
+    platform::WriteRegistryValue(HKEY_CURRENT_USER, t.userKey, L"Big", v,
+                                 {REG_QWORD, {1, 2, 3, 4, 5, 6, 7, 8}});
     platform::WriteRegistryDword(HKEY_CURRENT_USER, t.userKey, L"Count", v, 7);
     for (const RegistryView view : {RegistryView::View32, RegistryView::View64}) {
         platform::DeleteRegistryTree(HKEY_LOCAL_MACHINE, t.machineKey, view);
         platform::DeleteRegistryTree(HKEY_LOCAL_MACHINE, t.doomedKey, view);
     }
-    platform::WriteRegistryString(HKEY_LOCAL_MACHINE, t.doomedKey, L"Setting", RegistryView::View32, L"keep me");
+    platform::WriteRegistryString(HKEY_LOCAL_MACHINE, t.doomedKey, L"Setting", RegistryView::View32,
+                                  L"keep me");
     return t;
 }
 
@@ -71,7 +72,10 @@ void WritePackage(const TestPackage& package, const RoundTrip& t) {
     const std::wstring hklm = L"HKEY_LOCAL_MACHINE\\" + t.machineKey;
     const std::wstring hkcu = L"HKEY_CURRENT_USER\\" + t.userKey;
     package.WriteDefinition({
-        L"<PROGRAMINFO>", L"NAME:" + t.name, L"VERSION:1.0", L"</PROGRAMINFO>",
+        L"<PROGRAMINFO>",
+        L"NAME:" + t.name,
+        L"VERSION:1.0",
+        L"</PROGRAMINFO>",
         L"<INSTALL>",
         L"app.exe<TO><PROGRAMFOLDER>",
         L"docs\\*.*<RECURSIVE><TO><PROGRAMFOLDER>\\docs",
@@ -108,24 +112,19 @@ std::vector<std::wstring> Folders(const RoundTrip& t) {
 
 // The registered uninstall command, split into program and arguments.
 std::pair<std::wstring, std::wstring> UninstallCommand(const std::wstring& name, const wchar_t* value) {
-    const auto command = platform::ReadRegistryString(HKEY_LOCAL_MACHINE, kUninstallKey + name + L" 1.0", value,
-                                                      RegistryView::View32);
+    const auto command = platform::ReadRegistryString(HKEY_LOCAL_MACHINE, kUninstallKeys + name + L" 1.0",
+                                                      value, RegistryView::View32);
     if (!command || command->empty() || command->front() != L'"')
         return {};
     const std::size_t close = command->find(L'"', 1);
     return {command->substr(1, close - 1), Trim(command->substr(close + 1))};
 }
 
-bool WaitUntilGone(const std::wstring& path) {
-    for (int i = 0; i < 300 && platform::FileExists(path); ++i)
-        Sleep(100);
-    return !platform::FileExists(path);
-}
-
 void ExpectInstalled(const RoundTrip& t) {
     EXPECT_EQ(FileBytes(JoinPath(t.folder, L"docs\\deep\\more.txt")), "more");
     EXPECT_EQ(FileBytes(JoinPath(t.outside, L"shared.txt")), "the program's version");
-    EXPECT_EQ(platform::ReadRegistryString(HKEY_CURRENT_USER, t.userKey, L"Text", RegistryView::View64), L"new text");
+    EXPECT_EQ(platform::ReadRegistryString(HKEY_CURRENT_USER, t.userKey, L"Text", RegistryView::View64),
+              L"new text");
     EXPECT_FALSE(platform::ReadRegistryValue(HKEY_CURRENT_USER, t.userKey, L"Blob", RegistryView::View64));
     EXPECT_FALSE(platform::RegistryKeyExists(HKEY_LOCAL_MACHINE, t.doomedKey, RegistryView::View32));
 }
@@ -148,7 +147,8 @@ TEST(RoundTrip, QuietUninstallPutsTheMachineBack) {
     EXPECT_EQ(uninstall.exitCode, 0u);
     EXPECT_TRUE(WaitUntilGone(JoinPath(t.root, L"Program")));
 
-    const std::vector<std::wstring> differences = Differences(before, TakeSnapshot(Folders(t), SoftwareKeys()));
+    const std::vector<std::wstring> differences =
+        Differences(before, TakeSnapshot(Folders(t), SoftwareKeys()));
     for (const std::wstring& difference : differences)
         ADD_FAILURE() << std::string(difference.begin(), difference.end());
     EXPECT_EQ(FileBytes(JoinPath(t.outside, L"shared.txt")), "the user's own version");
@@ -170,12 +170,7 @@ TEST(RoundTrip, InteractiveUninstallPutsTheMachineBack) {
     ASSERT_NE(question, nullptr);
     Screenshot(question, L"roundtrip-question");
     ASSERT_TRUE(PressButton(question, L"&Yes"));
-    HWND result = nullptr;
-    for (int i = 0; i < 100 && !result; ++i) {
-        HWND candidate = WaitForWindow(uninstaller.ProcessId(), L"Uninstall", 200);
-        if (candidate && StaticTexts(candidate).find(L"successfully removed") != std::wstring::npos)
-            result = candidate;
-    }
+    HWND result = WaitForWindowSaying(uninstaller.ProcessId(), L"Uninstall", L"successfully removed");
     ASSERT_NE(result, nullptr);
     Screenshot(result, L"roundtrip-result");
     ASSERT_TRUE(PressButton(result, L"OK"));
@@ -191,15 +186,15 @@ TEST(RoundTrip, InteractiveUninstallPutsTheMachineBack) {
 TEST(RoundTrip, SharedComponentStaysUntilTheLastUninstall) {
     const std::wstring shared = L"C:\\Program Files (x86)\\Common Files\\ZEVSharedTrip\\zvtrip.dll";
     RemoveTree(L"C:\\Program Files (x86)\\Common Files\\ZEVSharedTrip");
-    platform::DeleteRegistryValue(HKEY_LOCAL_MACHINE, platform::kSharedDllsKey, shared, RegistryView::View32);
+    platform::DeleteRegistryValue(HKEY_LOCAL_MACHINE, kSharedDlls, shared, RegistryView::View32);
     std::vector<std::wstring> names;
     for (const std::wstring name : {L"ZEV Shared One", L"ZEV Shared Two"}) {
         TestPackage package(L"roundtrip-" + ToLower(name.substr(11)));
         package.CopySetup();
-        ASSERT_TRUE(CopyFileW(JoinPath(FixtureFolder(), L"comp_1_0.dll").c_str(), package.Path(L"zvtrip.dll").c_str(),
-                              FALSE));
-        package.WriteDefinition({L"<PROGRAMINFO>", L"NAME:" + name, L"VERSION:1.0", L"</PROGRAMINFO>", L"<INSTALL>",
-                                 L"zvtrip.dll<TO><&H2B>\\ZEVSharedTrip\\zvtrip.dll", L"</INSTALL>"});
+        ASSERT_TRUE(PlaceFixture(L"comp_1_0.dll", package.Path(L"zvtrip.dll")));
+        package.WriteDefinition({L"<PROGRAMINFO>", L"NAME:" + name, L"VERSION:1.0", L"</PROGRAMINFO>",
+                                 L"<INSTALL>", L"zvtrip.dll<TO><&H2B>\\ZEVSharedTrip\\zvtrip.dll",
+                                 L"</INSTALL>"});
         const std::wstring folder = L"C:\\zev-e2e\\" + name;
         RemoveTree(folder);
         const RunResult install = package.Run(L"/SILENT /D=\"" + folder + L"\"");
@@ -207,7 +202,7 @@ TEST(RoundTrip, SharedComponentStaysUntilTheLastUninstall) {
         ASSERT_EQ(install.exitCode, 0u);
         names.push_back(name);
     }
-    EXPECT_EQ(platform::ReadRegistryDword(HKEY_LOCAL_MACHINE, platform::kSharedDllsKey, shared, RegistryView::View32), 2u);
+    EXPECT_EQ(platform::ReadRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, shared, RegistryView::View32), 2u);
 
     for (std::size_t i = 0; i < names.size(); ++i) {
         const auto [program, arguments] = UninstallCommand(names[i], L"QuietUninstallString");
@@ -217,7 +212,7 @@ TEST(RoundTrip, SharedComponentStaysUntilTheLastUninstall) {
         EXPECT_EQ(uninstall.exitCode, 0u);
         EXPECT_EQ(platform::FileExists(shared), i == 0) << "after uninstall " << i + 1;
     }
-    EXPECT_FALSE(platform::ReadRegistryDword(HKEY_LOCAL_MACHINE, platform::kSharedDllsKey, shared, RegistryView::View32));
+    EXPECT_FALSE(platform::ReadRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, shared, RegistryView::View32));
 }
 
 } // namespace

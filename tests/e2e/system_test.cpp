@@ -15,18 +15,18 @@
 #include "harness/install_checks.h"
 #include "harness/machine.h"
 #include "harness/package.h"
+#include "harness/registry_keys.h"
 #include "harness/shell_link_reader.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
 #include "platform/registry_calls.h"
 #include "platform/shell_folders.h"
+#include "shared/expected_texts.h"
 #include "system/registry_value.h"
 #include "uninstall_definition.h"
 
 namespace zev::test {
 namespace {
-
-constexpr wchar_t kUninstallKeys[] = L"SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION\\UNINSTALL\\";
 
 using Lines = std::vector<std::wstring>;
 using Values = std::map<std::wstring, StoredValue>;
@@ -43,11 +43,6 @@ RunResult InstallInto(const TestPackage& package, const std::wstring& folder,
     RemoveTree(folder);
     package.CopySetup();
     return package.Run(L"/SILENT /D=" + folder + switches);
-}
-
-// The kept log: a package in the temporary folder has its log there.
-std::wstring LogPath(const std::wstring& cleanName) {
-    return JoinPath(TempFolder(), L"Install Log-" + cleanName + L".txt");
 }
 
 // The log's lines with the timestamps of step lines taken off (" - ..."); blank and plain lines stay.
@@ -703,14 +698,14 @@ TEST(UninstallFile, SmallPackageByteForByte) {
         ASSERT_EQ(result.exitCode, 0u) << name;
 
         const std::wstring uninstaller = folder + L"\\Uninstall-" + clean + L".exe";
-        const Lines expected = {
-            L"****************************************************************",
-            L"*UNINSTALL DEFINITION FILE                                     *",
+        const Lines expectedFile = {
+            expected::kUninstallFileStars,
+            expected::kUninstallFileTitle,
             L"*For " + name + L" 1.0" + c.bannerEnd,
-            L"****************************************************************",
+            expected::kUninstallFileStars,
             L"",
-            L"CORRESPONDING_UNINSTALLER_FILENAME:Uninstall-" + clean + L".exe",
-            L"CORRESPONDING_UNINSTALLER_FULLPATH:" + uninstaller,
+            expected::UninstallerFileNameLine(L"Uninstall-" + clean + L".exe"),
+            expected::UninstallerFullPathLine(uninstaller),
             L"",
             L"<PROGRAMINFO>",
             L"NAME:" + name,
@@ -738,7 +733,7 @@ TEST(UninstallFile, SmallPackageByteForByte) {
             folder + L"\\a.txt",
             uninstaller,
             folder + L"\\data.log",
-            L"--SETUPCREATEDFOLDERSFLAG--",
+            expected::kCreatedFoldersFlag,
             folder + L"\\sub\\deep",
             folder + L"\\sub",
             L"</UNINSTALLFILES>",
@@ -757,10 +752,10 @@ TEST(UninstallFile, SmallPackageByteForByte) {
             root,
             L"</REMOVEPROGRAMFOLDERS>",
             L"",
-            L"*****END OF UNINSTALL DEFINITION FILE FOR " + name + L" 1.0*****",
+            expected::UninstallFileEnd(name + L" 1.0"),
         };
         const std::wstring path = JoinPath(folder, L"ZEVun.dat");
-        EXPECT_EQ(platform::ReadFileBytes(path), AnsiLines(expected)) << name;
+        EXPECT_EQ(platform::ReadFileBytes(path), AnsiLines(expectedFile)) << name;
         const auto attributes = platform::FileAttributes(path);
         ASSERT_TRUE(attributes);
         EXPECT_EQ(*attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY),

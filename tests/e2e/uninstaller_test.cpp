@@ -9,12 +9,14 @@
 #include "harness/environment.h"
 #include "harness/install_checks.h"
 #include "harness/package.h"
+#include "harness/registry_keys.h"
 #include "harness/ui_driver.h"
-#include "platform/components.h"
+#include "harness/waits.h"
 #include "platform/file_system.h"
 #include "platform/handles.h"
 #include "platform/registry.h"
 #include "platform/shell_folders.h"
+#include "shared/expected_texts.h"
 
 namespace zev::test {
 namespace {
@@ -30,8 +32,8 @@ struct InstalledLayout {
 
 // Files, a component, registry keys and an overwritten file as an install would have left them, and the
 // definition file that records them.
-InstalledLayout MakeInstalledLayout(const std::wstring& name, const std::vector<std::wstring>& extraLines = {},
-                                    bool complete = true) {
+InstalledLayout MakeInstalledLayout(const std::wstring& name,
+                                    const std::vector<std::wstring>& extraLines = {}, bool complete = true) {
     InstalledLayout layout;
     layout.folder = L"C:\\zev-e2e\\Uninstall\\" + name;
     layout.outside = L"C:\\zev-e2e\\UninstallOutside\\" + name;
@@ -42,8 +44,8 @@ InstalledLayout MakeInstalledLayout(const std::wstring& name, const std::vector<
     platform::WriteFileBytes(JoinPath(layout.folder, L"a.txt"), "a");
     platform::WriteFileBytes(JoinPath(layout.folder, L"sub\\b.txt"), "b");
     platform::WriteFileBytes(JoinPath(layout.outside, L"shared.txt"), "installed version");
-    CopyFileW(JoinPath(FixtureFolder(), L"comp_1_0.dll").c_str(), JoinPath(layout.folder, L"comp.dll").c_str(), FALSE);
-    platform::WriteRegistryDword(HKEY_LOCAL_MACHINE, platform::kSharedDllsKey, JoinPath(layout.folder, L"comp.dll"),
+    PlaceFixture(L"comp_1_0.dll", JoinPath(layout.folder, L"comp.dll"));
+    platform::WriteRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, JoinPath(layout.folder, L"comp.dll"),
                                  RegistryView::View32, 1);
     const std::wstring backups = JoinPath(layout.folder, L"OverwriteFileBackups\\1");
     MakeFolders(backups);
@@ -51,41 +53,38 @@ InstalledLayout MakeInstalledLayout(const std::wstring& name, const std::vector<
     platform::WriteFileBytes(JoinPath(backups, L"ovindex.dat"),
                              AnsiLines({L"shared.txt<TO>" + JoinPath(layout.outside, L"shared.txt")}));
     const std::wstring key = std::wstring(kTestKey) + L"\\" + name;
-    platform::WriteRegistryString(HKEY_LOCAL_MACHINE, key + L"\\Deep", L"Value", RegistryView::View32, L"data");
+    platform::WriteRegistryString(HKEY_LOCAL_MACHINE, key + L"\\Deep", L"Value", RegistryView::View32,
+                                  L"data");
     layout.uninstaller = JoinPath(layout.folder, L"Uninstall-" + name + L".exe");
     CopyFileW(JoinPath(BinFolder(), L"ZEVUninstaller.exe").c_str(), layout.uninstaller.c_str(), FALSE);
 
-    std::vector<std::wstring> lines = {L"<PROGRAMINFO>", L"NAME:" + name, L"VERSION:1.0", L"REMPROGFOLDER:1",
-                                       L"64BITMODE:0", L"</PROGRAMINFO>", L"<MISCELLANEOUS>", L"LANGUAGE:100",
-                                       L"OVFOLDERNUM:1"};
+    std::vector<std::wstring> lines = {L"<PROGRAMINFO>",   L"NAME:" + name, L"VERSION:1.0",
+                                       L"REMPROGFOLDER:1", L"64BITMODE:0",  L"</PROGRAMINFO>",
+                                       L"<MISCELLANEOUS>", L"LANGUAGE:100", L"OVFOLDERNUM:1"};
     lines.insert(lines.end(), extraLines.begin(), extraLines.end());
-    lines.insert(lines.end(), {L"</MISCELLANEOUS>", L"<UNINSTALLFILES>", JoinPath(layout.folder, L"comp.dll") + L"<32BIT><NOREG>",
-                               JoinPath(layout.outside, L"shared.txt"), JoinPath(layout.folder, L"sub\\b.txt"),
-                               JoinPath(layout.folder, L"a.txt"), layout.uninstaller, L"--SETUPCREATEDFOLDERSFLAG--",
-                               JoinPath(layout.folder, L"sub"), L"</UNINSTALLFILES>", L"<REGISTRY>",
-                               L"DELETEKEY:[32BIT]HKEY_LOCAL_MACHINE\\" + key,
-                               L"DELETEKEY:[32BIT]HKEY_LOCAL_MACHINE\\" + key + L"\\Deep",
-                               L"DELETEVALUE:[32BIT]HKEY_LOCAL_MACHINE\\" + key + L"\\Deep<VALUE>Value",
-                               L"</REGISTRY>"});
+    lines.insert(lines.end(),
+                 {L"</MISCELLANEOUS>", L"<UNINSTALLFILES>",
+                  JoinPath(layout.folder, L"comp.dll") + L"<32BIT><NOREG>",
+                  JoinPath(layout.outside, L"shared.txt"), JoinPath(layout.folder, L"sub\\b.txt"),
+                  JoinPath(layout.folder, L"a.txt"), layout.uninstaller, expected::kCreatedFoldersFlag,
+                  JoinPath(layout.folder, L"sub"), L"</UNINSTALLFILES>", L"<REGISTRY>",
+                  L"DELETEKEY:[32BIT]HKEY_LOCAL_MACHINE\\" + key,
+                  L"DELETEKEY:[32BIT]HKEY_LOCAL_MACHINE\\" + key + L"\\Deep",
+                  L"DELETEVALUE:[32BIT]HKEY_LOCAL_MACHINE\\" + key + L"\\Deep<VALUE>Value", L"</REGISTRY>"});
     if (complete)
-        lines.push_back(L"*****END OF UNINSTALL DEFINITION FILE FOR " + name + L" 1.0*****");
+        lines.push_back(expected::UninstallFileEnd(name + L" 1.0"));
     layout.definition = JoinPath(layout.folder, L"ZEVun.dat");
     platform::WriteFileBytes(layout.definition, AnsiLines(lines));
     SetFileAttributesW(layout.definition.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
     return layout;
 }
 
-bool WaitUntilGone(const std::wstring& path) {
-    for (int i = 0; i < 200 && platform::FileExists(path); ++i)
-        Sleep(100);
-    return !platform::FileExists(path);
-}
-
 TEST(Uninstaller, RemovesWhatTheDefinitionRecords) {
     const InstalledLayout layout = MakeInstalledLayout(L"UninstallAll");
     const std::wstring key = std::wstring(kTestKey) + L"\\UninstallAll";
 
-    const RunResult result = RunProgram(layout.uninstaller, L"\"" + layout.definition + L"\" /AUTO", layout.folder);
+    const RunResult result =
+        RunProgram(layout.uninstaller, L"\"" + layout.definition + L"\" /AUTO", layout.folder);
 
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 0u);
@@ -93,7 +92,7 @@ TEST(Uninstaller, RemovesWhatTheDefinitionRecords) {
     EXPECT_TRUE(WaitUntilGone(layout.folder)) << "the program folder stays";
     EXPECT_EQ(FileBytes(JoinPath(layout.outside, L"shared.txt")), "original bytes");
     EXPECT_FALSE(platform::RegistryKeyExists(HKEY_LOCAL_MACHINE, key, RegistryView::View32));
-    EXPECT_FALSE(platform::ReadRegistryDword(HKEY_LOCAL_MACHINE, platform::kSharedDllsKey,
+    EXPECT_FALSE(platform::ReadRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls,
                                              JoinPath(layout.folder, L"comp.dll"), RegistryView::View32));
 }
 
@@ -101,7 +100,8 @@ TEST(Uninstaller, FilesTheUserAddedStayWithTheirFolder) {
     const InstalledLayout layout = MakeInstalledLayout(L"UninstallKeep");
     platform::WriteFileBytes(JoinPath(layout.folder, L"my notes.txt"), "mine");
 
-    const RunResult result = RunProgram(layout.uninstaller, L"\"" + layout.definition + L"\" /AUTO", layout.folder);
+    const RunResult result =
+        RunProgram(layout.uninstaller, L"\"" + layout.definition + L"\" /AUTO", layout.folder);
 
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 0u);
@@ -114,7 +114,8 @@ TEST(Uninstaller, FilesTheUserAddedStayWithTheirFolder) {
 TEST(Uninstaller, ACutShortDefinitionRemovesNothing) {
     const InstalledLayout layout = MakeInstalledLayout(L"UninstallCut", {}, false);
 
-    const RunResult result = RunProgram(layout.uninstaller, L"\"" + layout.definition + L"\" /AUTO", layout.folder);
+    const RunResult result =
+        RunProgram(layout.uninstaller, L"\"" + layout.definition + L"\" /AUTO", layout.folder);
 
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 2u);
@@ -135,19 +136,19 @@ TEST(Uninstaller, HoldsTheLockAndKeepsTheFolderForAnUpgrade) {
     SetFileAttributesW(layout.definition.c_str(), FILE_ATTRIBUTE_NORMAL);
     std::string text = *platform::ReadFileBytes(layout.definition);
     const std::string end = "*****END";
-    text.insert(text.find(end), "<RUNPROGRAMS>\r\n" + WideToAnsi(waiter) + " ZEVTestRelease\r\n</RUNPROGRAMS>\r\n");
+    text.insert(text.find(end),
+                "<RUNPROGRAMS>\r\n" + WideToAnsi(waiter) + " ZEVTestRelease\r\n</RUNPROGRAMS>\r\n");
     platform::WriteFileBytes(layout.definition, text);
     platform::UniqueHandle release(CreateEventW(nullptr, TRUE, FALSE, L"ZEVTestRelease"));
 
-    RunningProgram uninstaller(layout.uninstaller, L"\"" + layout.definition + L"\" /AUTO /NS", layout.folder);
+    RunningProgram uninstaller(layout.uninstaller, L"\"" + layout.definition + L"\" /AUTO /NS",
+                               layout.folder);
     ASSERT_TRUE(uninstaller.Started());
-    bool locked = false;
-    for (int i = 0; i < 100 && !locked; ++i) {
-        platform::UniqueHandle mutex(OpenMutexW(SYNCHRONIZE, FALSE, L"ZEVUNINSTALL"));
-        locked = static_cast<bool>(mutex);
-        Sleep(100);
-    }
-    EXPECT_TRUE(locked);
+    EXPECT_TRUE(WaitUntil(
+        [] {
+            return static_cast<bool>(platform::UniqueHandle(OpenMutexW(SYNCHRONIZE, FALSE, L"ZEVUNINSTALL")));
+        },
+        10000));
     SetEvent(release.get());
     ASSERT_TRUE(uninstaller.Wait(60000));
     EXPECT_EQ(uninstaller.ExitCode(), 0u);
@@ -179,14 +180,7 @@ TEST(UninstallerInteractive, AsksThenReports) {
               std::wstring::npos);
     ASSERT_TRUE(PressButton(question, L"&Yes"));
 
-    HWND result = nullptr;
-    for (int i = 0; i < 100 && !result; ++i) {
-        HWND candidate = WaitForWindow(uninstaller.ProcessId(), L"Uninstall", 200);
-        if (candidate && candidate != question && IsWindow(candidate))
-            result = candidate;
-        else if (candidate && StaticTexts(candidate).find(L"successfully removed") != std::wstring::npos)
-            result = candidate;
-    }
+    HWND result = WaitForWindowSaying(uninstaller.ProcessId(), L"Uninstall", L"successfully removed");
     ASSERT_NE(result, nullptr);
     Screenshot(result, L"uninstaller-result");
     EXPECT_NE(StaticTexts(result).find(L"UninstallAsk 1.0 was successfully removed from your computer."),
@@ -218,11 +212,12 @@ namespace {
 TEST(UninstallerRestart, LockedFileGoesAtTheNextRestart) {
     const InstalledLayout layout = MakeInstalledLayout(L"UninstallLocked");
     const std::wstring locked = JoinPath(layout.folder, L"a.txt");
-    platform::UniqueFile holder(CreateFileW(locked.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    platform::UniqueFile holder(CreateFileW(locked.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     ASSERT_TRUE(holder);
 
-    const RunResult result = RunProgram(layout.uninstaller, L"\"" + layout.definition + L"\" /AUTO", layout.folder);
+    const RunResult result =
+        RunProgram(layout.uninstaller, L"\"" + layout.definition + L"\" /AUTO", layout.folder);
 
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 0u);

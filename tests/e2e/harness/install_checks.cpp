@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/text.h"
 #include "definition/definition.h"
+#include "harness/environment.h"
 #include "harness/machine.h"
 #include "platform/file_system.h"
 #include "platform/shell_folders.h"
@@ -41,6 +43,15 @@ bool Contains(const std::vector<std::wstring>& lines, const std::wstring& line) 
 
 std::string FileBytes(const std::wstring& path) {
     return platform::ReadFileBytes(path).value_or("<missing>");
+}
+
+std::wstring LogPath(const std::wstring& programName) {
+    std::wstring name;
+    for (const wchar_t c : programName) {
+        if (c != L' ')
+            name += c;
+    }
+    return JoinPath(TempFolder(), L"Install Log-" + name + L".txt");
 }
 
 std::wstring SystemFolder32() {

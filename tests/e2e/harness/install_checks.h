@@ -16,7 +16,12 @@ bool InOrder(const std::vector<std::wstring>& lines, const std::vector<std::wstr
 
 bool Contains(const std::vector<std::wstring>& lines, const std::wstring& line);
 
+// A file's bytes, or "<missing>" when it cannot be read.
 std::string FileBytes(const std::wstring& path);
+
+// The installation log a run keeps in the temporary folder (the package's folder there): its name
+// carries the program's name without blanks.
+std::wstring LogPath(const std::wstring& programName);
 
 // The 32-bit and 64-bit system folders of the test machine.
 std::wstring SystemFolder32();

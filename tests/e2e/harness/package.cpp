@@ -38,6 +38,11 @@ void MakeFolders(const std::wstring& folder) {
     SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
 }
 
+bool PlaceFixture(const std::wstring& fixture, const std::wstring& target) {
+    MakeFolders(platform::FolderOf(target));
+    return CopyFileW(JoinPath(FixtureFolder(), fixture).c_str(), target.c_str(), FALSE) != FALSE;
+}
+
 std::string AnsiLines(const std::vector<std::wstring>& lines) {
     std::wstring text;
     for (const std::wstring& line : lines)

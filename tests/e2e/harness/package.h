@@ -36,6 +36,10 @@ private:
 // Lines joined with CR LF after each, in the ANSI code page.
 std::string AnsiLines(const std::vector<std::wstring>& lines);
 
+// Copies a test component from the fixture folder (comp_1_0.dll, ...) to `target`, making its folder;
+// false when it could not.
+bool PlaceFixture(const std::wstring& fixture, const std::wstring& target);
+
 // Deletes a folder with everything in it; missing folders are fine.
 void RemoveTree(const std::wstring& folder);
 void MakeFolders(const std::wstring& folder);

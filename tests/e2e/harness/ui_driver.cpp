@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "harness/environment.h"
+#include "harness/waits.h"
 #include "platform/file_system.h"
 
 namespace zev::test {
@@ -11,6 +12,7 @@ namespace {
 struct Search {
     DWORD processId;
     const std::wstring* title;
+    const std::wstring* text;
     HWND found;
 };
 
@@ -22,8 +24,30 @@ BOOL CALLBACK MatchTopLevel(HWND window, LPARAM parameter) {
         return TRUE;
     if (!search->title->empty() && TitleOf(window) != *search->title)
         return TRUE;
+    if (!search->text->empty() && StaticTexts(window).find(*search->text) == std::wstring::npos)
+        return TRUE;
     search->found = window;
     return FALSE;
+}
+
+HWND FindTopLevel(DWORD processId, const std::wstring& title, const std::wstring& text) {
+    Search search{processId, &title, &text, nullptr};
+    EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND WaitForTopLevel(DWORD processId, const std::wstring& title, const std::wstring& text, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    HWND found = nullptr;
+    if (!WaitUntil([&] { return (found = FindTopLevel(processId, title, text)) != nullptr; }, timeoutMs))
+        return nullptr;
+    // A window shows before its thread has made all of it; once the thread answers a message it is back in
+    // its loop and the window is complete.
+    const DWORD waited = GetTickCount() - start;
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(found, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, waited < timeoutMs ? timeoutMs - waited : 1,
+                        &ignored);
+    return found;
 }
 
 BOOL CALLBACK CollectChild(HWND window, LPARAM parameter) {
@@ -46,26 +70,32 @@ BOOL CALLBACK CollectChild(HWND window, LPARAM parameter) {
 } // namespace
 
 HWND WaitForWindow(DWORD processId, const std::wstring& title, DWORD timeoutMs) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        Search search{processId, &title, nullptr};
-        EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
-        if (search.found) {
-            // Let the window finish laying itself out before a test reads or pictures it.
-            Sleep(300);
-            return search.found;
-        }
-        if (GetTickCount() - start > timeoutMs)
-            return nullptr;
-        Sleep(100);
-    }
+    return WaitForTopLevel(processId, title, L"", timeoutMs);
+}
+
+HWND WaitForWindowSaying(DWORD processId, const std::wstring& title, const std::wstring& text,
+                         DWORD timeoutMs) {
+    return WaitForTopLevel(processId, title, text, timeoutMs);
+}
+
+bool ShowedAWindow(RunningProgram& program, DWORD timeoutMs) {
+    const std::wstring any;
+    bool shown = false;
+    // Ends as soon as a window shows, or when the program has ended without one.
+    WaitUntil(
+        [&] {
+            shown = FindTopLevel(program.ProcessId(), any, any) != nullptr;
+            return shown || program.Wait(0);
+        },
+        timeoutMs);
+    return shown;
 }
 
 std::wstring TitleOf(HWND window) {
     wchar_t buffer[4096] = {};
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG, 2000,
-                             &length))
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, 4096, reinterpret_cast<LPARAM>(buffer), SMTO_ABORTIFHUNG,
+                             2000, &length))
         return {};
     return std::wstring(buffer, length);
 }
@@ -96,6 +126,14 @@ const Control* FindControl(const std::vector<Control>& controls, const std::wstr
     return nullptr;
 }
 
+const Control* FindControlByClass(const std::vector<Control>& controls, const std::wstring& className) {
+    for (const Control& control : controls) {
+        if (EqualsNoCase(control.className, className))
+            return &control;
+    }
+    return nullptr;
+}
+
 bool PressButton(HWND window, const std::wstring& text) {
     const std::vector<Control> controls = ControlsOf(window);
     const Control* button = FindControl(controls, text);
@@ -115,8 +153,8 @@ void SetCheck(HWND control, bool checked) {
 
 void SetText(HWND control, const std::wstring& text) {
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG, 5000,
-                        &ignored);
+    SendMessageTimeoutW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()), SMTO_ABORTIFHUNG,
+                        5000, &ignored);
 }
 
 void Screenshot(HWND window, const std::wstring& name) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "harness/process_runner.h"
+
 namespace zev::test {
 
 // Finds and drives the windows of another process through window messages, as a person would with
@@ -19,14 +21,23 @@ struct Control {
 };
 
 // The first visible top-level window of process `processId` whose title is `title` (any title when
-// empty); null after `timeoutMs`.
+// empty), once its thread has finished making it and answers messages; null after `timeoutMs`.
 HWND WaitForWindow(DWORD processId, const std::wstring& title, DWORD timeoutMs = 20000);
+// The same, for a window whose static texts also contain `text` (the second of two windows with one
+// title, say).
+HWND WaitForWindowSaying(DWORD processId, const std::wstring& title, const std::wstring& text,
+                         DWORD timeoutMs = 20000);
+// True when the running program showed a window of its own at any time until it ended (or until
+// `timeoutMs`).
+bool ShowedAWindow(RunningProgram& program, DWORD timeoutMs);
 
 std::wstring TitleOf(HWND window);
 std::vector<Control> ControlsOf(HWND window);
 // The texts of the window's static controls joined by line feeds (the message of a dialog).
 std::wstring StaticTexts(HWND window);
 const Control* FindControl(const std::vector<Control>& controls, const std::wstring& text);
+// The first control of that window class ("Edit", "Button", ...; any case).
+const Control* FindControlByClass(const std::vector<Control>& controls, const std::wstring& className);
 
 // Presses the button with that text; false when there is none.
 bool PressButton(HWND window, const std::wstring& text);

@@ -1,0 +1,26 @@
+#include "harness/waits.h"
+
+#include "platform/file_system.h"
+
+namespace zev::test {
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (condition())
+            return true;
+        if (GetTickCount() - start > timeoutMs)
+            return condition();
+        Sleep(50);
+    }
+}
+
+bool WaitUntilGone(const std::wstring& path, DWORD timeoutMs) {
+    return WaitUntil([&path] { return !platform::FileExists(path); }, timeoutMs);
+}
+
+bool WaitForFile(const std::wstring& path, DWORD timeoutMs) {
+    return WaitUntil([&path] { return platform::FileExists(path); }, timeoutMs);
+}
+
+} // namespace zev::test
