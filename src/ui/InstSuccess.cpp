@@ -115,8 +115,9 @@ private:
         EndModal();
     }
 
+    // Escape, like closing the window, acts as OK.
     void OnCommand(int id, int, HWND) override {
-        if (id == IDOK)
+        if (id == IDOK || id == IDCANCEL)
             Finish();
     }
     void OnClose() override { Finish(); }

@@ -327,11 +327,10 @@ private:
         ShowDefaultFolder();
         SetCaptionsandOptions();
         SetShown(restore_, false);
-        changeNoticed_ = false;
     }
 
-    // The user changed the folder away from the default: the folder-change message and the
-    // non-administrator warning (once for each change away from the default), and Restore Defaults.
+    // Each change of the folder away from the default: the folder-change message, the
+    // non-administrator warning, and Restore Defaults.
     void FolderTextChanged() {
         if (quiet_ || FolderFixedByUpgrade())
             return;
@@ -339,9 +338,6 @@ private:
         if (text == setup_.folders.InitText1)
             return;
         SetShown(restore_, true);
-        if (changeNoticed_)
-            return;
-        changeNoticed_ = true;
         const Settings& s = setup_.settings;
         if (!Trim(s.FolderChangeMessage).empty()) {
             setup_.run.TheCaptionLine = s.FolderChangeMessage;
@@ -522,7 +518,6 @@ private:
     HWND desktop_ = nullptr;
     bool quiet_ = false;
     bool folderLocked_ = false;
-    bool changeNoticed_ = false;
 };
 
 LRESULT CALLBACK KeyPreview(int code, WPARAM wParam, LPARAM lParam) {

@@ -79,8 +79,12 @@ void DialogWindow::RunModal(HWND owner) {
 
 void DialogWindow::EndModal() {
     done_ = true;
-    if (window_)
-        ShowWindow(window_, SW_HIDE);
+    if (!window_)
+        return;
+    ShowWindow(window_, SW_HIDE);
+    // A press sent from another process (assistive technology, automation) is handled inside the loop's
+    // wait for a posted message, which would go on waiting: wake it.
+    PostMessageW(window_, WM_NULL, 0, 0);
 }
 
 LRESULT DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -94,6 +98,18 @@ LRESULT DialogWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         OnClose();
         return 0;
+    case WM_ACTIVATE:
+        // The keyboard focus stays with the control that had it while another window was active.
+        if (LOWORD(wParam) == WA_INACTIVE) {
+            HWND focus = GetFocus();
+            if (focus && IsChild(window_, focus))
+                focus_ = focus;
+        } else if (focus_ && IsWindow(focus_) && IsChild(window_, focus_) && IsWindowVisible(focus_) &&
+                   IsWindowEnabled(focus_) && !IsIconic(window_)) {
+            SetFocus(focus_);
+            return 0;
+        }
+        return DefWindowProcW(window_, message, wParam, lParam);
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window_, &paint);

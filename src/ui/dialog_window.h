@@ -64,6 +64,7 @@ private:
     platform::UniqueWindow owned_;
     std::vector<platform::UniqueGdiObject> fonts_;
     std::map<HWND, COLORREF> colours_;
+    HWND focus_ = nullptr;
     bool done_ = false;
 };
 

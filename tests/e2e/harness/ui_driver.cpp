@@ -195,4 +195,96 @@ void Screenshot(HWND window, const std::wstring& name) {
     ReleaseDC(nullptr, screen);
 }
 
+bool ClickButton(HWND window, const std::wstring& text) {
+    const std::vector<Control> controls = ControlsOf(window);
+    const Control* button = FindControl(controls, text);
+    if (!button)
+        return false;
+    // Sent, not posted: the program handles it inside whatever loop waits for messages at the time.
+    return SendNotifyMessageW(button->handle, BM_CLICK, 0, 0) != FALSE;
+}
+
+namespace {
+
+bool ComesToTheForeground(HWND window) {
+    for (DWORD waited = 0; waited < 5000; waited += 50) {
+        if (GetForegroundWindow() == window)
+            return true;
+        Sleep(50);
+    }
+    return GetForegroundWindow() == window;
+}
+
+INPUT KeyInput(WORD key, wchar_t character, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    input.ki.wScan = character;
+    input.ki.dwFlags = (character != 0 ? KEYEVENTF_UNICODE : 0) | (up ? KEYEVENTF_KEYUP : 0);
+    return input;
+}
+
+bool Send(std::vector<INPUT> inputs) {
+    return SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) == inputs.size();
+}
+
+} // namespace
+
+bool PressKey(HWND window, WORD key, bool shift) {
+    if (!ComesToTheForeground(window))
+        return false;
+    std::vector<INPUT> inputs;
+    if (shift)
+        inputs.push_back(KeyInput(VK_SHIFT, 0, false));
+    inputs.push_back(KeyInput(key, 0, false));
+    inputs.push_back(KeyInput(key, 0, true));
+    if (shift)
+        inputs.push_back(KeyInput(VK_SHIFT, 0, true));
+    return Send(inputs);
+}
+
+bool TypeText(HWND window, const std::wstring& text) {
+    if (!ComesToTheForeground(window))
+        return false;
+    std::vector<INPUT> inputs;
+    for (const wchar_t character : text) {
+        inputs.push_back(KeyInput(0, character, false));
+        inputs.push_back(KeyInput(0, character, true));
+    }
+    return Send(inputs);
+}
+
+void PostCharacters(HWND control, const std::wstring& text) {
+    for (const wchar_t character : text)
+        PostMessageW(control, WM_CHAR, character, 1);
+}
+
+HWND FocusedControl(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info))
+        return nullptr;
+    return info.hwndFocus;
+}
+
+bool WaitForFocus(HWND window, HWND control, DWORD timeoutMs) {
+    for (DWORD waited = 0;; waited += 50) {
+        if (FocusedControl(window) == control)
+            return true;
+        if (waited >= timeoutMs)
+            return false;
+        Sleep(50);
+    }
+}
+
+bool WaitForWindowGone(HWND window, DWORD timeoutMs) {
+    for (DWORD waited = 0;; waited += 50) {
+        if (!IsWindow(window) || !IsWindowVisible(window))
+            return true;
+        if (waited >= timeoutMs)
+            return false;
+        Sleep(50);
+    }
+}
+
 } // namespace zev::test

@@ -47,4 +47,25 @@ void SetText(HWND control, const std::wstring& text);
 // Saves the window as it shows on the screen to the artefacts folder as "<name>.bmp".
 void Screenshot(HWND window, const std::wstring& name);
 
+// Presses the button with that text as assistive technology and automation do: BM_CLICK sent to it from
+// this process, without waiting for what the press starts (a modal dialog, the install). False when
+// there is no such button.
+bool ClickButton(HWND window, const std::wstring& text);
+
+// The keyboard, as a person uses it: keys go to the window in the foreground, which must be `window`
+// (waited for up to a few seconds); false when it did not come to the foreground.
+bool PressKey(HWND window, WORD key, bool shift = false);
+// Types the text into the control that has the keyboard focus in `window`.
+bool TypeText(HWND window, const std::wstring& text);
+// Characters delivered to one control as the keyboard delivers them to the focused one, wherever the
+// focus is.
+void PostCharacters(HWND control, const std::wstring& text);
+// The control that has the keyboard focus in the thread of `window`; null when none.
+HWND FocusedControl(HWND window);
+// Waits until `control` has the keyboard focus (keys are handled in the program's own time).
+bool WaitForFocus(HWND window, HWND control, DWORD timeoutMs = 5000);
+
+// Waits until the window is destroyed or hidden; false after `timeoutMs`.
+bool WaitForWindowGone(HWND window, DWORD timeoutMs = 20000);
+
 } // namespace zev::test
