@@ -141,7 +141,14 @@ private:
         }
         if (!platform::FolderExists(folder)) {
             Step(setup_, L" - Folder does not exist so creating it: " + folder);
-            CreateFolderPath(setup_, folder);
+            // A folder that cannot be made costs this link only.
+            try {
+                CreateFolderPath(setup_, folder);
+            } catch (const SetupError& error) {
+                Step(setup_, L" - ERROR: " + error.description());
+                Fail(L" - ERROR: The link was supposed to be created, but an error occurred and it was not.");
+                return;
+            }
         }
 
         const std::wstring path = JoinPath(folder, link.name + (web ? L".url" : L".lnk"));

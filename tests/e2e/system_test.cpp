@@ -661,6 +661,66 @@ TEST(Shortcuts, ScopeChoiceNeedsLinksOfOneKind) {
     }
 }
 
+TEST(Shortcuts, AFolderThatCannotBeMadeCostsOnlyItsLink) {
+    const std::wstring folder = L"C:\\zev-e2e\\links-bad";
+    const std::wstring program = JoinPath(folder, L"app.exe");
+    // The folder of the middle link lies below a file: it cannot be made.
+    const std::wstring blocked = JoinPath(folder, L"blocker.txt\\Links");
+    const std::wstring before = L"C:\\zev-e2e\\links-bad-before\\Sub";
+    const std::wstring after = L"C:\\zev-e2e\\links-bad-after\\Sub";
+    for (const std::wstring& made : {before, after})
+        RemoveTree(platform::FolderOf(made));
+    TestPackage package(L"system-links-bad");
+    package.WriteFile(L"app.exe", "app");
+    package.WriteFile(L"blocker.txt", "a file, not a folder");
+    package.WriteDefinition(Definition(
+        L"ZEV Link Bad",
+        {L"<INSTALL>", L"app.exe <TO> <PROGRAMFOLDER>", L"blocker.txt <TO> <PROGRAMFOLDER>", L"</INSTALL>",
+         L"<LINKS>", L"<PROGRAMFOLDER>\\app.exe <LOCATION>" + before + L" <NAME>ZEV Link Before",
+         L"<PROGRAMFOLDER>\\app.exe <LOCATION>" + blocked + L" <NAME>ZEV Link Bad",
+         L"<PROGRAMFOLDER>\\app.exe <LOCATION>" + after + L" <NAME>ZEV Link After", L"</LINKS>",
+         L"<MISCELLANEOUS>", L"KEEPLOGFILE:1", L"</MISCELLANEOUS>"}));
+
+    const RunResult result = InstallInto(package, folder);
+
+    ASSERT_TRUE(result.finished);
+    ASSERT_EQ(result.exitCode, 0u);
+    EXPECT_TRUE(platform::FileExists(JoinPath(before, L"ZEV Link Before.lnk")));
+    EXPECT_TRUE(platform::FileExists(JoinPath(after, L"ZEV Link After.lnk")));
+    EXPECT_FALSE(platform::FolderExists(blocked));
+
+    // The bad link says why it failed; the phase goes on and ends with the one message for all.
+    const Lines log = LogBlock(LogWithoutTimes(LogPath(L"ZEVLinkBad")), L" - BEGIN Processing Links",
+                               L" - END Processing Links");
+    const auto error = std::find_if(log.begin(), log.end(), [](const std::wstring& line) {
+        return line.starts_with(L" - ERROR: The folder " +
+                                JoinPath(L"C:\\zev-e2e\\links-bad", L"blocker.txt"));
+    });
+    ASSERT_NE(error, log.end());
+    EXPECT_TRUE(
+        InOrder(log, {L" - Processing link: " + program + L"<TO>" + blocked,
+                      L" - Folder does not exist so creating it: " + blocked, *error,
+                      L" - ERROR: The link was supposed to be created, but an error occurred and it was not.",
+                      L" - Processing link: " + program + L"<TO>" + after, L" - Link created successfully",
+                      L" - An error occurred trying to set one or more links so show message to user and "
+                      L"then continue"}));
+    EXPECT_FALSE(Contains(LogLines(LogPath(L"ZEVLinkBad")), L"**MAJOR LINK ERROR ENCOUNTERED!**"));
+
+    // The uninstaller removes the links that were made and every folder made for them.
+    const auto records = UninstallRecords(folder);
+    ASSERT_TRUE(records);
+    for (const std::wstring& link :
+         {JoinPath(before, L"ZEV Link Before.lnk"), JoinPath(after, L"ZEV Link After.lnk")})
+        EXPECT_NE(std::find(records->files.begin(), records->files.end(), link), records->files.end())
+            << link;
+    for (const std::wstring& made : {before, platform::FolderOf(before), after, platform::FolderOf(after)})
+        EXPECT_NE(std::find(records->createdFolders.begin(), records->createdFolders.end(), made),
+                  records->createdFolders.end())
+            << made;
+    for (const std::wstring& made : {before, after})
+        RemoveTree(platform::FolderOf(made));
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The uninstall definition file
 
