@@ -158,6 +158,8 @@ void ResolveStandardFolders(Setup& setup) {
 
 void PrepareSecondPass(Setup& setup) {
     ResolveProgramFilesFolders(setup);
+    // Registry tokens read the view the package's registry statements use.
+    SelectStatementDefaultView(setup);
     ResolveTokens(setup);
     SelectRegistryView(setup);
     const Settings kept = setup.settings;
