@@ -213,6 +213,7 @@ void SettingsReader::ReadGui() {
         if (pass_ == SettingsPass::First) {
             if (auto v = SettingText(line, L"GUITYPE:")) {
                 const std::wstring style = ToUpper(*v);
+                s.GUITYPE = style;
                 s.WizardLook = 0;
                 if (style == L"WIZARD") {
                     run_.GuiStyle = L"WIZARD1";
@@ -264,7 +265,7 @@ void SettingsReader::ReadGui() {
         }
         if (auto v = SettingText(line, L"SHOWANIMATION:")) {
             if (!run_.AnimationUnavailable)
-                run_.AnimationOff = Trim(*v) != L"1";
+                run_.AnimationOff = *v != L"1";
         }
         if (auto v = SettingText(line, L"SHOWPROGRESSBAR:"))
             s.SHOWPROGRESSBAR = SettingFlag(*v);

@@ -80,9 +80,6 @@ void OpenInstallLog(Setup& setup) {
         if (file) {
             log.file = std::move(file);
             log.InstallLogPath = path;
-            for (const std::wstring& warning : setup.run.HeldLogWarnings)
-                WriteLogLine(setup, warning);
-            setup.run.HeldLogWarnings.clear();
             return;
         }
     }

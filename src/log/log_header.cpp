@@ -87,7 +87,7 @@ void WriteLogHeader(Setup& setup, LogHeaderKind kind) {
     line(L"Installation Type: " + run.PackageType);
     if (run.InstallType == L"Application" && run.PackageType != L"Application")
         line(L"NO VERSIONS FOUND FOR UPGRADING");
-    line(L"GUI Type: " + (s.WizardLook >= 4 ? L"WIZARD" + std::to_wstring(s.WizardLook) : run.GuiStyle));
+    line(L"GUI Type: " + GuiTypeText(s.GUITYPE, run.GuiStyle));
     if (!s.WIZARDLEFTIMAGE.empty())
         line(L"Wizard Left Image: " + s.WIZARDLEFTIMAGE);
     if (!s.WIZARDSMALLIMAGE.empty())
@@ -174,6 +174,14 @@ void WriteLogHeader(Setup& setup, LogHeaderKind kind) {
          (memory ? SnapMemoryText(SizeText(memory->total, separator), separator) : L"Unknown"));
     line(L"Physical memory free: " + (memory ? SizeText(memory->available, separator) : L"Unknown"));
     line(L"");
+
+    // Warnings of a run without windows that came before the log was open.
+    if (!run.HeldLogWarnings.empty()) {
+        for (const std::wstring& warning : run.HeldLogWarnings)
+            line(warning);
+        line(L"");
+        setup.run.HeldLogWarnings.clear();
+    }
 
     if (kind == LogHeaderKind::EarlyFailure)
         return;

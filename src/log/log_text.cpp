@@ -52,8 +52,8 @@ std::wstring SnapMemoryText(const std::wstring& sizeText, wchar_t decimalSeparat
         static constexpr struct {
             double low, high;
             int nominal;
-        } kBands[] = {{30, 34, 32},     {62, 66, 64},     {94, 98, 96},     {126, 130, 128},
-                      {254, 258, 256},  {510, 514, 512},  {766, 770, 768}};
+        } kBands[] = {{30, 34, 32},    {62, 66, 64},    {94, 98, 96},   {126, 130, 128},
+                      {254, 258, 256}, {510, 514, 512}, {766, 770, 768}};
         for (const auto& band : kBands) {
             if (value >= band.low && value <= band.high)
                 return std::to_wstring(band.nominal) + L"M";
@@ -138,17 +138,25 @@ std::wstring OsDisplayName(const SystemInfo& s) {
     return name;
 }
 
-std::vector<std::wstring> LogFolderCandidates(const std::wstring& sourceFolder, const std::wstring& tempFolder,
-                                              const std::wstring& programFolder, const std::wstring& windowsFolder) {
+std::vector<std::wstring> LogFolderCandidates(const std::wstring& sourceFolder,
+                                              const std::wstring& tempFolder,
+                                              const std::wstring& programFolder,
+                                              const std::wstring& windowsFolder) {
     const std::wstring source = WithoutTrailingBackslash(sourceFolder);
     const bool insideTemp = !tempFolder.empty() && ContainsNoCase(source, tempFolder);
     std::vector<std::wstring> candidates;
-    for (const std::wstring& folder : {insideTemp || source.empty() ? tempFolder : source, programFolder, tempFolder,
-                                       windowsFolder}) {
+    for (const std::wstring& folder :
+         {insideTemp || source.empty() ? tempFolder : source, programFolder, tempFolder, windowsFolder}) {
         if (!folder.empty())
             candidates.push_back(folder);
     }
     return candidates;
+}
+
+std::wstring GuiTypeText(const std::wstring& guiTypeSetting, const std::wstring& guiStyle) {
+    if (guiTypeSetting == L"WIZARD4" || guiTypeSetting == L"WIZARD5" || guiTypeSetting == L"WIZARD6")
+        return guiTypeSetting;
+    return guiStyle;
 }
 
 std::wstring InstallModeText(int mode) {

@@ -24,13 +24,19 @@ std::wstring SnapMemoryText(const std::wstring& sizeText, wchar_t decimalSeparat
 // The name of the running Windows with its service pack ("Windows 7 SP1"); empty when unknown.
 std::wstring OsDisplayName(const SystemInfo& system);
 
+// The window style the log names: "WIZARD4" to "WIZARD6" only when the definition's GUITYPE asked for
+// one of them (they are shown as the third wizard), otherwise the style in effect.
+std::wstring GuiTypeText(const std::wstring& guiTypeSetting, const std::wstring& guiStyle);
+
 // The text of an install mode (100 admin install, 101 standard-user install, ...).
 std::wstring InstallModeText(int mode);
 
 // The folders tried for the log, in order: the source folder (or the temporary folder when the source
 // lies inside it), then the program, temporary and Windows folders.
-std::vector<std::wstring> LogFolderCandidates(const std::wstring& sourceFolder, const std::wstring& tempFolder,
-                                              const std::wstring& programFolder, const std::wstring& windowsFolder);
+std::vector<std::wstring> LogFolderCandidates(const std::wstring& sourceFolder,
+                                              const std::wstring& tempFolder,
+                                              const std::wstring& programFolder,
+                                              const std::wstring& windowsFolder);
 
 // A number in its shortest plain decimal form ("110", "1.5").
 std::wstring PlainNumber(double value);

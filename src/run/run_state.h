@@ -40,7 +40,7 @@ struct RunState {
     bool ShowLogAtEnd = false;
     int SetupExitCode = 0;
 
-    // Warnings of an unattended run that came before the log was open; written when it opens.
+    // Warnings of an unattended run that came before the log was open; written after its header.
     std::vector<std::wstring> HeldLogWarnings;
 };
 

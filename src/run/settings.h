@@ -117,7 +117,8 @@ struct Settings {
     bool FORCEOLDPROGRESSBAR = false;
     bool SHOWTASKPROGRESSBAR = true;
     std::wstring DISABLELANGUAGE;
-    int WizardLook = 0; // 0 none, or 4, 5, 6
+    std::wstring GUITYPE; // as the definition gave it, upper-cased; empty when it gave none
+    int WizardLook = 0;   // 0 none, or 4, 5, 6
 
     // <PUBLISHERINFO>
     std::wstring PUBLISHER;

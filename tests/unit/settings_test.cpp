@@ -6,6 +6,7 @@
 
 #include "definition/setting_value.h"
 #include "definition_fixture.h"
+#include "log/log_text.h"
 #include "shared/expected_texts.h"
 
 namespace zev {
@@ -132,22 +133,24 @@ TEST(ProgramInfo, TypeValuesAreNotTrimmed) {
 }
 
 TEST(Gui, WindowStyles) {
+    // The log names the look the definition asked for, else the style in effect.
     const struct {
         const wchar_t* line; // empty: no GUITYPE line
         int osMajor;
         int osMinor;
         const wchar_t* style;
         int look;
+        const wchar_t* logged;
     } cases[] = {
-        {L"GUITYPE:wizard5", 6, 1, L"WIZARD3", 5},
-        {L"GUITYPE:WIZARD4", 6, 1, L"WIZARD3", 4},
-        {L"GUITYPE:wizard", 6, 1, L"WIZARD1", 0},
-        {L"GUITYPE:WIZARD2", 6, 1, L"WIZARD2", 0},
-        {L"GUITYPE:classic", 6, 1, L"CLASSIC", 0},
-        {L"", 6, 1, L"WIZARD3", 4},
-        {L"", 6, 0, L"WIZARD3", 6},
-        {L"GUITYPE:AUTO", 6, 2, L"WIZARD3", 4},
-        {L"", 5, 1, L"WIZARD3", 0},
+        {L"GUITYPE:wizard5", 6, 1, L"WIZARD3", 5, L"WIZARD5"},
+        {L"GUITYPE:WIZARD4", 6, 1, L"WIZARD3", 4, L"WIZARD4"},
+        {L"GUITYPE:wizard", 6, 1, L"WIZARD1", 0, L"WIZARD1"},
+        {L"GUITYPE:WIZARD2", 6, 1, L"WIZARD2", 0, L"WIZARD2"},
+        {L"GUITYPE:classic", 6, 1, L"CLASSIC", 0, L"CLASSIC"},
+        {L"", 6, 1, L"WIZARD3", 4, L"WIZARD3"},
+        {L"", 6, 0, L"WIZARD3", 6, L"WIZARD3"},
+        {L"GUITYPE:AUTO", 6, 2, L"WIZARD3", 4, L"WIZARD3"},
+        {L"", 5, 1, L"WIZARD3", 0, L"WIZARD3"},
     };
     for (const auto& c : cases) {
         SettingsRun run(c.osMajor, c.osMinor);
@@ -159,6 +162,24 @@ TEST(Gui, WindowStyles) {
         ASSERT_EQ(run.Problem(), L"") << c.line;
         EXPECT_EQ(run.run.GuiStyle, c.style) << c.line;
         EXPECT_EQ(run.settings.WizardLook, c.look) << c.line;
+        EXPECT_EQ(GuiTypeText(run.settings.GUITYPE, run.run.GuiStyle), c.logged) << c.line;
+    }
+}
+
+TEST(Gui, AnimationOnlyForTheValueOne) {
+    // The value is taken as written after the key: a blank after the colon is part of it.
+    const struct {
+        const wchar_t* line;
+        bool animationOff;
+    } cases[] = {
+        {L"SHOWANIMATION:1", false},  {L"  showanimation:1  ", false}, {L"SHOWANIMATION: 1", true},
+        {L"SHOWANIMATION:yes", true}, {L"SHOWANIMATION:0", true},
+    };
+    for (const auto& c : cases) {
+        SettingsRun run;
+        run.Read(CompleteDefinition({L"<GUI>", L"GUITYPE:WIZARD1", c.line, L"</GUI>"}));
+        ASSERT_EQ(run.Problem(), L"") << c.line;
+        EXPECT_EQ(run.run.AnimationOff, c.animationOff) << c.line;
     }
 }
 
