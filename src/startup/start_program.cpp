@@ -188,16 +188,16 @@ void Startup::StartAnimationSupport() {
     const Folders& folders = setup_.folders;
     const std::wstring local = JoinPath(WithoutTrailingBackslash(run.SourceFolder), L"ZEVAnimSupport.exe");
     const std::wstring extracted = JoinPath(folders.TempFolder, L"ZEVAnimSupport.exe");
-    bool ran = false;
     if (platform::FileExists(local)) {
-        ran = RunProgramAndWait(setup_, local, platform::QuotedPath(folders.SystemFolder));
+        RunProgramAndWait(setup_, local, platform::QuotedPath(folders.SystemFolder));
     } else if (const auto bytes = platform::ResourceBytes(RT_RCDATA, ZEV_RCDATA_ANIMATION_SUPPORT)) {
         platform::DeleteFilePath(extracted);
         platform::PumpWindowMessages();
         if (platform::WriteFileBytes(extracted, *bytes))
-            ran = RunProgramAndWait(setup_, extracted, platform::QuotedPath(folders.SystemFolder));
+            RunProgramAndWait(setup_, extracted, platform::QuotedPath(folders.SystemFolder));
     }
-    if (!ran || !platform::FileExists(JoinPath(folders.SystemFolder, L"Gif89.dll")) ||
+    // The control and the picture decide, however they came there.
+    if (!platform::FileExists(JoinPath(folders.SystemFolder, L"Gif89.dll")) ||
         !platform::FileExists(JoinPath(folders.TempFolder, L"ZEVTEMP.GIF"))) {
         run.AnimationUnavailable = true;
         run.AnimationOff = true;
