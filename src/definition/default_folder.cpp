@@ -7,8 +7,9 @@ namespace zev {
 
 namespace {
 
+// The drive list shows a lettered drive; a folder without one (a network path) leaves it on C.
 std::wstring DriveLetter(const std::wstring& path) {
-    return path.empty() ? L"C" : ToUpper(path.substr(0, 1));
+    return path.size() >= 2 && path[1] == L':' ? ToUpper(path.substr(0, 1)) : L"C";
 }
 
 // Creates and removes a test folder inside `folder`; true when both worked.
@@ -65,7 +66,10 @@ DefaultFolderChoice ComputeDefaultFolder(const DefaultFolderInput& in, FolderPro
         if (!probe.FolderExists(choice.progpath) && probe.CreateFolder(choice.progpath)) {
             probe.RemoveFolder(choice.progpath);
             choice.progpath.clear();
-            choice.FinalDirPath = choice.thelet + L":\\";
+            // The folder list goes to the drive's root only when it shows another drive; the selected
+            // folder is what the list shows.
+            if (ToUpper(choice.FinalDirPath.substr(0, 2)) != choice.thelet + L":")
+                choice.FinalDirPath = choice.thelet + L":\\";
             choice.InitText1 = choice.FinalDirPath;
             return choice;
         }

@@ -166,14 +166,27 @@ TEST(DefaultFolder, WithoutABaseTheDriveDecides) {
     withProgramFiles.folders.insert(L"C:\\Package");
     EXPECT_EQ(ComputeDefaultFolder(input, withProgramFiles).InitText1, L"C:\\Program Files\\My App 1.0");
 
-    // It could be made: no base, the root of the drive is offered.
-    FakeDisk without = StandardDisk();
-    without.folders.erase(L"C:\\Program Files");
-    without.folders.insert(L"C:\\Package");
-    const DefaultFolderChoice choice = ComputeDefaultFolder(input, without);
-    EXPECT_EQ(choice.progpath, L"");
-    EXPECT_EQ(choice.InitText1, L"C:\\");
-    EXPECT_FALSE(without.folders.count(L"C:\\Program Files"));
+    // It could be made: no base. The folder list stays where it is, and offers its own folder, unless it
+    // shows no lettered drive: then it goes to the root of the drive.
+    const struct {
+        const wchar_t* initCurrentDir;
+        const wchar_t* shown;
+    } cases[] = {
+        {L"C:\\Package", L"C:\\Package"},
+        {L"\\\\server\\share\\Package", L"C:\\"},
+    };
+    for (const auto& c : cases) {
+        input.initCurrentDir = c.initCurrentDir;
+        FakeDisk without = StandardDisk();
+        without.folders.erase(L"C:\\Program Files");
+        without.folders.insert(c.initCurrentDir);
+        const DefaultFolderChoice choice = ComputeDefaultFolder(input, without);
+        EXPECT_EQ(choice.progpath, L"") << c.initCurrentDir;
+        EXPECT_EQ(choice.thelet, L"C") << c.initCurrentDir;
+        EXPECT_EQ(choice.FinalDirPath, c.shown) << c.initCurrentDir;
+        EXPECT_EQ(choice.InitText1, c.shown) << c.initCurrentDir;
+        EXPECT_FALSE(without.folders.count(L"C:\\Program Files")) << c.initCurrentDir;
+    }
 }
 
 } // namespace
