@@ -66,35 +66,25 @@ std::wstring cVersion::VersionText() const {
 }
 
 std::wstring GetVersionString(const std::wstring& path, const std::wstring& key) {
-    const std::wstring_view name = key;
     std::vector<std::uint8_t> block = platform::VersionBlock(path);
     if (block.empty())
         return {};
-    struct Translation {
-        WORD language;
-        WORD codePage;
-    };
-    Translation* translations = nullptr;
+    // The first entry of the translation table names the one block that is read.
+    WORD* translation = nullptr;
     UINT length = 0;
-    std::vector<Translation> candidates;
-    if (VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translations),
-                       &length) &&
-        translations != nullptr) {
-        candidates.assign(translations, translations + length / sizeof(Translation));
-    }
-    candidates.push_back({0x0409, 0x04B0});
-    candidates.push_back({0x0409, 0x04E4});
-    for (const Translation& t : candidates) {
-        wchar_t query[64];
-        std::swprintf(query, 64, L"\\StringFileInfo\\%04x%04x\\", t.language, t.codePage);
-        const std::wstring fullQuery = query + std::wstring(name);
-        wchar_t* text = nullptr;
-        UINT textLength = 0;
-        if (VerQueryValueW(block.data(), fullQuery.c_str(), reinterpret_cast<void**>(&text), &textLength) &&
-            text != nullptr)
-            return std::wstring(text);
-    }
-    return {};
+    if (!VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                        &length) ||
+        translation == nullptr || length < 2 * sizeof(WORD))
+        return {};
+    wchar_t name[16];
+    std::swprintf(name, 16, L"%04X%04X", translation[0], translation[1]);
+    const std::wstring query = L"\\StringFileInfo\\" + std::wstring(name) + L"\\" + key;
+    wchar_t* text = nullptr;
+    UINT textLength = 0;
+    if (!VerQueryValueW(block.data(), query.c_str(), reinterpret_cast<void**>(&text), &textLength) ||
+        text == nullptr)
+        return {};
+    return std::wstring(text);
 }
 
 } // namespace zev
