@@ -52,6 +52,8 @@ public:
         SetClientSize(Tx(6735), Ty(4200));
         CenterOnOwner(window_, owner);
         BackToStart();
+        // The keyboard starts where a dialog's does: at the first control.
+        SetFocus(drives_.Handle());
         RunModal(owner);
         return result_;
     }

@@ -7,8 +7,10 @@
 
 #include "core/text.h"
 #include "harness/environment.h"
+#include "harness/machine.h"
 #include "harness/package.h"
 #include "harness/ui_driver.h"
+#include "harness/waits.h"
 #include "platform/file_system.h"
 
 namespace zev::test {
@@ -46,20 +48,13 @@ struct ClassicRun {
     HWND Dialog(const std::wstring& title) { return WaitForWindow(setup.ProcessId(), title); }
     HWND Agreement() { return Dialog(name + L" 1.0 Information"); }
     HWND FolderBox() const {
-        for (const Control& control : ControlsOf(window)) {
-            if (EqualsNoCase(control.className, L"Edit"))
-                return control.handle;
-        }
-        return nullptr;
+        const std::vector<Control> controls = ControlsOf(window);
+        const Control* box = FindControlByClass(controls, L"Edit");
+        return box ? box->handle : nullptr;
     }
     // The window is usable again once the dialog over it has gone.
     bool EnabledAgain() const {
-        for (DWORD waited = 0; waited < 20000; waited += 50) {
-            if (IsWindowEnabled(window))
-                return true;
-            Sleep(50);
-        }
-        return false;
+        return WaitUntil([this] { return IsWindowEnabled(window) != FALSE; }, 20000);
     }
 
     std::wstring name;
@@ -255,6 +250,102 @@ TEST(ClassicFolderChange, TheMessageComesWithEachChange) {
     ASSERT_TRUE(PressKey(run.window, VK_ESCAPE));
     ASSERT_TRUE(run.setup.Wait(kEnd));
     EXPECT_EQ(run.setup.ExitCode(), 22u);
+}
+
+// The dialogs no window of a classic run opens, shown on their own by the dialog host.
+struct LoneDialog {
+    LoneDialog(const std::wstring& arguments, const std::wstring& title)
+        : folder(L"dialog-host"),
+          host(JoinPath(FixtureFolder(), L"dialog_host.exe"), arguments, folder.Folder()),
+          window(WaitForWindow(host.ProcessId(), title)) {}
+    // The dialog's answer: the host's exit code, once it has ended.
+    DWORD Answer() { return host.Wait(kEnd) ? host.ExitCode() : 0; }
+
+    TestPackage folder;
+    RunningProgram host;
+    HWND window;
+};
+
+enum class Press { Click, Keys };
+struct Way {
+    const wchar_t* what;
+    Press press;
+    std::vector<const wchar_t*> buttonsOrKeys; // a button's text, or key names: Tab, Enter, Space, Escape
+    DWORD answer;
+};
+
+// Presses each key of `keys` in turn.
+bool PressKeys(HWND window, const std::vector<const wchar_t*>& keys) {
+    for (const std::wstring key : keys) {
+        const WORD code = key == L"Tab"     ? VK_TAB
+                          : key == L"Enter" ? VK_RETURN
+                          : key == L"Space" ? VK_SPACE
+                                            : VK_ESCAPE;
+        if (!PressKey(window, code))
+            return false;
+    }
+    return true;
+}
+
+bool Drive(HWND window, const Way& way) {
+    if (way.press == Press::Keys)
+        return PressKeys(window, way.buttonsOrKeys);
+    return ClickButton(window, way.buttonsOrKeys.front());
+}
+
+TEST(LoneDialogs, QuestionAnswersClicksAndKeys) {
+    const Way ways[] = {
+        {L"click Yes", Press::Click, {L"Yes"}, 1},
+        {L"click No", Press::Click, {L"No"}, 2},
+        {L"Enter", Press::Keys, {L"Enter"}, 1},
+        {L"Tab, Enter", Press::Keys, {L"Tab", L"Enter"}, 2},
+        {L"Tab, Space", Press::Keys, {L"Tab", L"Space"}, 2},
+        {L"Escape", Press::Keys, {L"Escape"}, 2},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(std::string(way.what, way.what + wcslen(way.what)));
+        LoneDialog question(L"InstallQuestion", L"Setup");
+        ASSERT_NE(question.window, nullptr);
+        if (way.press == Press::Click && way.answer == 1)
+            Screenshot(question.window, L"dialog-install-question");
+        ASSERT_TRUE(Drive(question.window, way));
+        EXPECT_EQ(question.Answer(), way.answer);
+    }
+}
+
+TEST(LoneDialogs, FolderDialogAnswersClicksAndKeys) {
+    const std::wstring chosen = L"C:\\zev-e2e\\Chosen";
+    const Way ways[] = {
+        {L"click OK", Press::Click, {L"OK"}, 1},
+        {L"click Cancel", Press::Click, {L"Cancel"}, 2},
+        {L"Enter", Press::Keys, {L"Enter"}, 1},
+        {L"Escape", Press::Keys, {L"Escape"}, 2},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(std::string(way.what, way.what + wcslen(way.what)));
+        LoneDialog browse(L"frmFolderBrowse C:\\zev-e2e " + chosen, L"Select Folder");
+        ASSERT_NE(browse.window, nullptr);
+        if (way.press == Press::Click && way.answer == 1)
+            Screenshot(browse.window, L"dialog-folder-browse");
+        ASSERT_TRUE(Drive(browse.window, way));
+        ASSERT_EQ(browse.Answer(), way.answer);
+        if (way.answer == 1) {
+            EXPECT_EQ(ReadAnsiFile(browse.folder.Path(L"dialog_host.txt")), chosen);
+        }
+    }
+
+    // Tab through the drive list and the tree to the folder box, which takes a typed folder.
+    LoneDialog browse(L"frmFolderBrowse C:\\zev-e2e " + chosen, L"Select Folder");
+    ASSERT_NE(browse.window, nullptr);
+    ASSERT_TRUE(PressKeys(browse.window, {L"Tab", L"Tab"}));
+    const std::vector<Control> controls = ControlsOf(browse.window);
+    const Control* box = FindControlByClass(controls, L"Edit");
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(WaitForFocus(browse.window, box->handle));
+    ASSERT_TRUE(TypeText(browse.window, L"C:\\zev-e2e\\Typed"));
+    ASSERT_TRUE(PressKey(browse.window, VK_RETURN));
+    ASSERT_EQ(browse.Answer(), 1u);
+    EXPECT_EQ(ReadAnsiFile(browse.folder.Path(L"dialog_host.txt")), L"C:\\zev-e2e\\Typed");
 }
 
 } // namespace

@@ -29,7 +29,7 @@ TEST(InstallLog, HeldWarningsFollowTheHeader) {
 
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 0u);
-    const std::wstring log = JoinPath(TempFolder(), L"Install Log-LogHeldWarning.txt");
+    const std::wstring log = LogPath(L"Log Held Warning");
     const std::vector<std::wstring> lines = LogLines(log);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), L"INSTALLATION LOG FILE FOR Log Held Warning 1.0");
@@ -70,8 +70,7 @@ TEST(InstallLog, GuiTypeNamesTheLookOnlyWhenAsked) {
 
         ASSERT_TRUE(result.finished);
         EXPECT_EQ(result.exitCode, 0u) << name;
-        const std::wstring log =
-            JoinPath(TempFolder(), L"Install Log-" + ReplaceAllNoCase(name, L" ", L"") + L".txt");
+        const std::wstring log = LogPath(name);
         EXPECT_TRUE(Contains(LogLines(log), c.logged)) << name;
         platform::DeleteFilePath(log);
     }

@@ -207,12 +207,7 @@ bool ClickButton(HWND window, const std::wstring& text) {
 namespace {
 
 bool ComesToTheForeground(HWND window) {
-    for (DWORD waited = 0; waited < 5000; waited += 50) {
-        if (GetForegroundWindow() == window)
-            return true;
-        Sleep(50);
-    }
-    return GetForegroundWindow() == window;
+    return WaitUntil([window] { return GetForegroundWindow() == window; }, 5000);
 }
 
 INPUT KeyInput(WORD key, wchar_t character, bool up) {
@@ -268,23 +263,11 @@ HWND FocusedControl(HWND window) {
 }
 
 bool WaitForFocus(HWND window, HWND control, DWORD timeoutMs) {
-    for (DWORD waited = 0;; waited += 50) {
-        if (FocusedControl(window) == control)
-            return true;
-        if (waited >= timeoutMs)
-            return false;
-        Sleep(50);
-    }
+    return WaitUntil([&] { return FocusedControl(window) == control; }, timeoutMs);
 }
 
 bool WaitForWindowGone(HWND window, DWORD timeoutMs) {
-    for (DWORD waited = 0;; waited += 50) {
-        if (!IsWindow(window) || !IsWindowVisible(window))
-            return true;
-        if (waited >= timeoutMs)
-            return false;
-        Sleep(50);
-    }
+    return WaitUntil([window] { return !IsWindow(window) || !IsWindowVisible(window); }, timeoutMs);
 }
 
 } // namespace zev::test
