@@ -43,7 +43,7 @@ void WriteLog(const std::wstring& name, const UninstallReport& report) {
             text += item + L"\r\n";
     }
     platform::WriteFileBytes(JoinPath(platform::SystemTempFolder(), L"Uninstall Log-" + name + L".txt"),
-                             WideToAnsi(text));
+                             TextFileBytes(text));
 }
 
 // Registers the components a restart left for later ("ZEVregisf.dat" lines marked <YESREG>).
@@ -51,7 +51,7 @@ int RegisterAfterRestart(const std::wstring& folder) {
     const auto bytes = platform::ReadFileBytes(JoinPath(folder, L"ZEVregisf.dat"));
     if (!bytes)
         return kExitFailed;
-    for (std::wstring line : SplitFileText(AnsiToWide(*bytes))) {
+    for (std::wstring line : SplitFileText(TextFromFileBytes(*bytes))) {
         if (!ContainsNoCase(line, L"<YESREG>"))
             continue;
         const bool is64 = ContainsNoCase(line, L"<64BIT>");
@@ -71,6 +71,8 @@ int Run() {
     platform::SetCurrentFolder(platform::SystemTempFolder());
     const UninstallCommandLine commandLine =
         ParseUninstallCommandLine(ArgumentsOf(platform::ProcessCommandLine()));
+    if (commandLine.selfRemoval)
+        return FinishRemoval(*commandLine.selfRemoval);
     if (!commandLine.registerFolder.empty())
         return RegisterAfterRestart(commandLine.registerFolder);
     if (commandLine.getSetAcl)
@@ -91,7 +93,8 @@ int Run() {
 
     const std::wstring definitionPath = commandLine.definitionPath;
     const auto bytes = platform::ReadFileBytes(definitionPath);
-    const auto definition = bytes ? ParseUninstallDefinition(SplitFileText(AnsiToWide(*bytes)))
+    // Written in ANSI, or in UTF-8 after its mark when a name did not fit.
+    const auto definition = bytes ? ParseUninstallDefinition(SplitFileText(TextFromFileBytes(*bytes)))
                                   : std::optional<UninstallDefinition>{};
     if (!definition) {
         if (!quiet)

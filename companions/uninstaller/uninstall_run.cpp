@@ -134,7 +134,8 @@ void Remover::RunPrograms() {
             program = JoinPath(programFolder_, program);
         unsigned long code = 0;
         const bool ran = platform::RunAndWaitPumping(program, arguments, SW_SHOWNORMAL, &code);
-        Log(L"Run program: " + command + (ran ? L" - exit code " + std::to_wstring(code) : L" - could not be started"));
+        Log(L"Run program: " + command +
+            (ran ? L" - exit code " + std::to_wstring(code) : L" - could not be started"));
     }
 }
 
@@ -167,7 +168,8 @@ void Remover::DeleteOrSchedule(const std::wstring& path) {
 void Remover::RemoveComponent(const FileRecord& record) {
     // A 32-bit program counts system components under the folder they really went to.
     std::wstring countPath = record.path;
-    if (system_.Is64BitWindows && !record.is64 && !wow64Folder_.empty() && ContainsNoCase(record.path, systemFolder_))
+    if (system_.Is64BitWindows && !record.is64 && !wow64Folder_.empty() &&
+        ContainsNoCase(record.path, systemFolder_))
         countPath = ReplaceAllNoCase(record.path, systemFolder_, wow64Folder_);
     const RegistryView view = record.is64 ? RegistryView::View64 : RegistryView::View32;
     if (platform::UpdateSharedDllCount(countPath, view, -1, false) != platform::kSharedDllReachedZero) {
@@ -231,7 +233,7 @@ void Remover::RestoreBackups(const wchar_t* kind, const std::wstring& numbers, b
             continue;
         platform::SetAttributes(folder, FILE_ATTRIBUTE_NORMAL);
         bool allBack = true;
-        for (const std::wstring& raw : SplitFileText(AnsiToWide(*bytes))) {
+        for (const std::wstring& raw : SplitFileText(TextFromFileBytes(*bytes))) {
             std::wstring line = Trim(raw);
             const std::size_t to = ToUpper(line).find(L"<TO>");
             if (to == std::wstring::npos)
@@ -245,7 +247,8 @@ void Remover::RestoreBackups(const wchar_t* kind, const std::wstring& numbers, b
                 Log(L"Kept the newer file in use by other programs: " + original);
             } else {
                 platform::SetAttributes(original, FILE_ATTRIBUTE_NORMAL);
-                const bool copied = CopyFileW(platform::LongPath(backup).c_str(), platform::LongPath(original).c_str(), FALSE);
+                const bool copied = CopyFileW(platform::LongPath(backup).c_str(),
+                                              platform::LongPath(original).c_str(), FALSE);
                 if (!copied) {
                     Log(L"Could not be put back: " + original + L" (its backup stays in " + backup + L")");
                     Missed(original);
@@ -299,7 +302,8 @@ void Remover::KeepUnbuiltRecords() {
 }
 
 UninstallReport Remover::Run(bool removeExtraFiles) {
-    Log(L"Uninstalling " + d_.Value(L"NAME") + L" " + Trim(d_.Value(L"VERSION")) + L" from " + programFolder_);
+    Log(L"Uninstalling " + d_.Value(L"NAME") + L" " + Trim(d_.Value(L"VERSION")) + L" from " +
+        programFolder_);
     RunPrograms();
     RemoveFiles();
     if (!c_.upgradeRemoval) {
@@ -323,7 +327,8 @@ UninstallReport Remover::Run(bool removeExtraFiles) {
     platform::SetAttributes(definitionPath_, FILE_ATTRIBUTE_NORMAL);
     platform::DeleteFilePath(definitionPath_);
     WIN32_FIND_DATAW data;
-    platform::UniqueFind logs(FindFirstFileW(platform::LongPath(JoinPath(programFolder_, L"Install Log-*.txt")).c_str(), &data));
+    platform::UniqueFind logs(
+        FindFirstFileW(platform::LongPath(JoinPath(programFolder_, L"Install Log-*.txt")).c_str(), &data));
     if (logs) {
         do {
             DeleteOrSchedule(JoinPath(programFolder_, data.cFileName));

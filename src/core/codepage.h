@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,5 +10,23 @@ namespace zev {
 // files written for other programs use the ANSI code page. The native build uses Windows-1252.
 std::wstring AnsiToWide(std::string_view bytes);
 std::string WideToAnsi(std::wstring_view text);
+
+// The ANSI bytes of `text` when every character survives the code page unchanged (no "?" and no
+// look-alike); empty otherwise.
+std::optional<std::string> ExactAnsi(std::wstring_view text);
+bool FitsAnsi(std::wstring_view text);
+
+std::string WideToUtf8(std::wstring_view text);
+// Malformed sequences become U+FFFD.
+std::wstring Utf8ToWide(std::string_view bytes);
+
+inline constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+// A text file we write: ANSI when every character fits, otherwise UTF-8 after a byte-order mark, so that
+// no name ever turns into "?" (which readers of path lists would take for a wildcard).
+std::string TextFileBytes(std::wstring_view text);
+
+// A text file we read: UTF-8 when it starts with the byte-order mark (the mark dropped), ANSI otherwise.
+std::wstring TextFromFileBytes(std::string_view bytes);
 
 } // namespace zev

@@ -22,4 +22,8 @@ bool IsNumeric(std::wstring_view text);
 // A hexadecimal number (digits only, any case); empty when there are none or it exceeds 32 bits.
 std::optional<std::uint32_t> ParseHex(std::wstring_view digits);
 
+// A whole decimal number: digits only, blanks around them allowed; empty when there are none, anything
+// else stands beside them, or it exceeds 32 bits.
+std::optional<std::uint32_t> ParseDecimal(std::wstring_view text);
+
 } // namespace zev

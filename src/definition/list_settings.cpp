@@ -60,7 +60,7 @@ void SettingsReader::ReadEntrySections() {
 
     s.UninstallFiles = TrimmedNonBlank(ContentLines(definition_, Area::UninstallFiles));
     for (const std::wstring& line : s.UninstallFiles) {
-        if (ContainsNoCase(line, L"<RECURSIVE>"))
+        if (ContainsNoCase(line, L"<RECURSIVE"))
             Fail({DefinitionProblem::Shown::Notice,
                   L"ZEVset.dat error: You cannot use <RECURSIVE> in the <UNINSTALLFILES> section.",
                   {}});

@@ -85,18 +85,15 @@ void OpenIndex(Setup& setup, const BackupKind& kind) {
         Step(setup, L" - Open " + name + L" index file for append");
         platform::SetAttributes(path, FILE_ATTRIBUTE_NORMAL);
     }
-    index.reset(CreateFileW(platform::LongPath(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
-                            OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    // Read access as well: a line that does not fit the ANSI code page turns the index into UTF-8.
+    index.reset(CreateFileW(platform::LongPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                            nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!index)
         platform::ThrowLastError((L"The backup index " + path + L" could not be opened").c_str());
 }
 
 void WriteIndexLine(Setup& setup, const BackupKind& kind, const std::wstring& line) {
-    const std::string bytes = WideToAnsi(line + L"\r\n");
-    DWORD written = 0;
-    if (!WriteFile((setup.install.*kind.index).get(), bytes.data(), static_cast<DWORD>(bytes.size()),
-                   &written, nullptr) ||
-        written != bytes.size())
+    if (!platform::AppendTextLine(setup.install.*kind.index, line + L"\r\n"))
         platform::ThrowLastError(L"The backup index could not be written");
 }
 
@@ -269,7 +266,7 @@ void RollbackInstall(Setup& setup) {
             platform::SetAttributes(KindRoot(setup, kOverwrite), FILE_ATTRIBUTE_NORMAL);
         bool allRestored = true;
         if (const auto bytes = platform::ReadFileBytes(index)) {
-            for (const std::wstring& line : SplitFileText(AnsiToWide(*bytes))) {
+            for (const std::wstring& line : SplitFileText(TextFromFileBytes(*bytes))) {
                 const std::wstring entry = Trim(line);
                 const std::size_t to = ToUpper(entry).find(L"<TO>");
                 if (to == std::wstring::npos)

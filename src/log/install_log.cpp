@@ -80,6 +80,7 @@ void OpenInstallLog(Setup& setup) {
         if (file) {
             log.file = std::move(file);
             log.InstallLogPath = path;
+            log.utf8 = false;
             return;
         }
     }

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/number.h"
 #include "core/text.h"
 #include "platform/file_system.h"
 #include "platform/handles.h"
@@ -34,8 +35,8 @@ struct RegistrationCall {
 bool VisibleFileExists(const std::wstring& path) {
     WIN32_FIND_DATAW data;
     UniqueFind find(FindFirstFileW(LongPath(path).c_str(), &data));
-    return find &&
-           !(data.dwFileAttributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY));
+    return find && !(data.dwFileAttributes &
+                     (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY));
 }
 
 } // namespace
@@ -85,8 +86,8 @@ bool RunAndWaitPumping(const std::wstring& program, const std::wstring& argument
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = static_cast<WORD>(showCommand);
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(RedirectedPath(program).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &info))
+    if (!CreateProcessW(RedirectedPath(program).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
+                        nullptr, nullptr, &startup, &info))
         return false;
     UniqueHandle process(info.hProcess);
     UniqueHandle thread(info.hThread);
@@ -126,6 +127,9 @@ int UpdateSharedDllCount(const std::wstring& path, RegistryView view, int mode, 
         DWORD count;
         std::memcpy(&count, value->data.data(), sizeof count);
         current = static_cast<long>(count);
+    } else if (value && (value->type == REG_SZ || value->type == REG_EXPAND_SZ)) {
+        // Some programs keep the count as text; other text counts as no count.
+        current = static_cast<long>(ParseDecimal(RegistryText(*value)).value_or(0));
     }
     long next;
     if (mode == 0) {

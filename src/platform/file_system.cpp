@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <utility>
+
+#include "core/codepage.h"
 #include "platform/handles.h"
 #include "platform/redirection.h"
 
@@ -58,13 +61,14 @@ bool FolderExists(std::wstring_view path) {
     return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-std::optional<std::string> ReadFileBytes(std::wstring_view path) {
-    UniqueFile file(CreateFileW(LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        return std::nullopt;
+namespace {
+
+// The whole content of an open file, read from its start.
+std::optional<std::string> ReadOpenFile(const UniqueFile& file) {
     LARGE_INTEGER size;
-    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF)
+    LARGE_INTEGER start{};
+    if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > 0x7FFFFFFF ||
+        !SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN))
         return std::nullopt;
     std::string bytes(static_cast<std::size_t>(size.QuadPart), '\0');
     std::size_t done = 0;
@@ -79,6 +83,16 @@ std::optional<std::string> ReadFileBytes(std::wstring_view path) {
     }
     bytes.resize(done);
     return bytes;
+}
+
+} // namespace
+
+std::optional<std::string> ReadFileBytes(std::wstring_view path) {
+    UniqueFile file(CreateFileW(LongPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return std::nullopt;
+    return ReadOpenFile(file);
 }
 
 bool WriteFileBytes(std::wstring_view path, std::string_view bytes) {
@@ -100,6 +114,35 @@ bool WriteAll(const UniqueFile& file, std::string_view bytes) {
         done += written;
     }
     return true;
+}
+
+bool RewriteAll(const UniqueFile& file, std::string_view bytes) {
+    LARGE_INTEGER start{};
+    return SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN) && WriteAll(file, bytes) &&
+           SetEndOfFile(file.get());
+}
+
+bool AppendTextLine(const UniqueFile& file, std::wstring_view line) {
+    // Only the start tells the encoding; the whole file is read only when it must change.
+    std::string start(kUtf8Mark.size(), '\0');
+    DWORD read = 0;
+    LARGE_INTEGER zero{};
+    if (!SetFilePointerEx(file.get(), zero, nullptr, FILE_BEGIN) ||
+        !ReadFile(file.get(), start.data(), static_cast<DWORD>(start.size()), &read, nullptr))
+        return false;
+    start.resize(read);
+    std::string bytes;
+    if (start == kUtf8Mark) {
+        bytes = WideToUtf8(line);
+    } else if (auto ansi = ExactAnsi(line)) {
+        bytes = std::move(*ansi);
+    } else {
+        const std::optional<std::string> content = ReadOpenFile(file);
+        if (!content || !RewriteAll(file, std::string(kUtf8Mark) + WideToUtf8(AnsiToWide(*content))))
+            return false;
+        bytes = WideToUtf8(line);
+    }
+    return SetFilePointerEx(file.get(), zero, nullptr, FILE_END) && WriteAll(file, bytes);
 }
 
 bool DeleteFilePath(std::wstring_view path) {

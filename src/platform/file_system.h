@@ -28,6 +28,12 @@ std::optional<std::string> ReadFileBytes(std::wstring_view path);
 bool WriteFileBytes(std::wstring_view path, std::string_view bytes);
 // Writes all of `bytes` at the file's position; false when any part was not written.
 bool WriteAll(const UniqueFile& file, std::string_view bytes);
+// Replaces the whole content of an open file with `bytes`; later writes follow them.
+bool RewriteAll(const UniqueFile& file, std::string_view bytes);
+// Adds a line (with its line end) to a text file kept open for reading and writing: ANSI while the file
+// is ANSI and the line fits the code page; otherwise the file, what it holds included, becomes UTF-8
+// after its mark, so that no character turns into "?".
+bool AppendTextLine(const UniqueFile& file, std::wstring_view line);
 bool DeleteFilePath(std::wstring_view path);
 bool CreateFolder(std::wstring_view path);
 bool RemoveFolder(std::wstring_view path);

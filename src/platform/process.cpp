@@ -15,7 +15,8 @@ std::wstring QuotedPath(std::wstring_view path) {
     return L"\"" + std::wstring(path) + L"\"";
 }
 
-bool StartDetached(std::wstring_view program, std::wstring_view arguments, int showCommand) {
+bool StartDetached(std::wstring_view program, std::wstring_view arguments, int showCommand,
+                   bool inheritHandles) {
     std::wstring commandLine = QuotedPath(program);
     if (!arguments.empty())
         commandLine += L" " + std::wstring(arguments);
@@ -24,8 +25,8 @@ bool StartDetached(std::wstring_view program, std::wstring_view arguments, int s
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = static_cast<WORD>(showCommand);
     PROCESS_INFORMATION info{};
-    if (!CreateProcessW(std::wstring(program).c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0,
-                        nullptr, nullptr, &startup, &info))
+    if (!CreateProcessW(std::wstring(program).c_str(), commandLine.data(), nullptr, nullptr,
+                        inheritHandles ? TRUE : FALSE, 0, nullptr, nullptr, &startup, &info))
         return false;
     UniqueHandle process(info.hProcess);
     UniqueHandle thread(info.hThread);

@@ -7,8 +7,10 @@
 
 namespace zev::platform {
 
-// Starts a program without waiting for it; false when it could not be started.
-bool StartDetached(std::wstring_view program, std::wstring_view arguments, int showCommand = SW_SHOWNORMAL);
+// Starts a program without waiting for it; false when it could not be started. With `inheritHandles` the
+// program receives this process's inheritable handles.
+bool StartDetached(std::wstring_view program, std::wstring_view arguments, int showCommand = SW_SHOWNORMAL,
+                   bool inheritHandles = false);
 
 // Quotes a path for a command line when it holds a blank (and is not quoted already).
 std::wstring QuotedPath(std::wstring_view path);

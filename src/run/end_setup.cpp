@@ -22,8 +22,10 @@ std::wstring TempFolderOf(const Setup& setup) {
 } // namespace
 
 void WriteReturnError(Setup& setup, const std::wstring& text) {
-    // The caller reads the file as ANSI text; failures are ignored, the exit code still tells.
-    platform::WriteFileBytes(JoinPath(TempFolderOf(setup), kReturnErrorFileName), WideToAnsi(text + L"\r\n"));
+    // ANSI text for the caller, UTF-8 with its mark when a name in it does not fit; failures are ignored,
+    // the exit code still tells.
+    platform::WriteFileBytes(JoinPath(TempFolderOf(setup), kReturnErrorFileName),
+                             TextFileBytes(text + L"\r\n"));
 }
 
 void DeleteStaleReturnError(Setup& setup) {

@@ -19,6 +19,11 @@ struct InstallLog {
     // The timestamp text of the last step line and the second it stands for.
     std::wstring stampText;
     unsigned long long stampSecond = ~0ull;
+    // The log stays ANSI while every line fits the code page; the first line that does not turns the
+    // whole file, what is on disk included, into UTF-8 after its mark, so that names stay readable and
+    // no character becomes "?". (Deciding at open would need every name the run will meet, including
+    // those that folder searches find later.)
+    bool utf8 = false;
     // Set when the user leaves the failure notice's keep-log box unticked.
     bool LogKeepDecision = false;
     // True while the failure notice offers to keep the log.

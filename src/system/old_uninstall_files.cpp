@@ -23,12 +23,12 @@ std::wstring CreatedFoldersPath(const Setup& setup) {
     return JoinPath(setup.folders.TempFolder, L"zevun-cf.dat");
 }
 
-// The lines of an ANSI text file; none when it cannot be read.
+// The lines of a text file (ANSI, or UTF-8 after its mark); none when it cannot be read.
 std::vector<std::wstring> FileLines(const std::wstring& path) {
     const auto bytes = platform::ReadFileBytes(path);
     if (!bytes)
         return {};
-    std::vector<std::wstring> lines = Split(AnsiToWide(*bytes), L'\n');
+    std::vector<std::wstring> lines = Split(TextFromFileBytes(*bytes), L'\n');
     for (std::wstring& line : lines) {
         if (!line.empty() && line.back() == L'\r')
             line.pop_back();
@@ -80,7 +80,7 @@ void CollectOldCreatedFolders(Setup& setup, std::size_t copiedFiles) {
                 text += folder + L"\r\n";
         }
     }
-    platform::WriteFileBytes(list, WideToAnsi(text));
+    platform::WriteFileBytes(list, TextFileBytes(text));
     for (std::size_t i = 1; i <= copiedFiles; ++i)
         DeleteCopy(CopyPath(setup, i));
 }

@@ -8,8 +8,11 @@ namespace zev {
 
 namespace {
 
-// Markers that would end or split the data of a plain SETKEYVALUE when it is read back.
-constexpr std::wstring_view kDataMarkers[] = {L"<TYPE>", L"<IF>", L"<USING>", L"<LINENUM>"};
+// Text that would end or split the data of a plain SETKEYVALUE when it is read back: the markers, and
+// the statement keywords, which the reader takes for a further statement wherever they stand.
+constexpr std::wstring_view kDataMarkers[] = {L"<TYPE>",       L"<IF>",        L"<USING>",    L"<LINENUM>",
+                                              L"<VALUE>",      L"<TO>",        L"CREATEKEY:", L"DELETEKEY:",
+                                              L"DELETEVALUE:", L"SETKEYVALUE:"};
 
 // True when "<TO>" + text, read back as a STRING statement, stores exactly `old`.
 bool PlainTextRestores(const std::wstring& text, const StoredValue& old) {

@@ -17,7 +17,8 @@ namespace zev {
 // Puts a value back as it was: DELETEVALUE when there was none; SETKEYVALUE with the old text, or with
 // the old number and "<TYPE>DWORD", when that plain form restores the stored type and bytes exactly;
 // otherwise SETKEYVALUE with the typed form: the bytes in hexadecimal and "<TYPE>HEX(t)", t being the
-// value type in hexadecimal (binary, multi-string, 64-bit number, or text the plain form would change).
+// value type in hexadecimal (binary, multi-string, 64-bit number, or text the plain form would change,
+// such as text holding a statement keyword or a marker).
 std::wstring RestoreValueStatement(std::wstring_view viewTag, std::wstring_view key, std::wstring_view name,
                                    const std::optional<StoredValue>& old);
 

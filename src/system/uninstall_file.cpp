@@ -64,7 +64,9 @@ UninstallFileContent Content(const Setup& setup) {
 
 void WriteUninstallFile(Setup& setup) {
     const std::wstring& path = setup.install.UninstallDefinitionPath;
-    const std::string bytes = WideToAnsi(UninstallFileText(Content(setup)));
+    // ANSI as always while every name fits; otherwise UTF-8 with its mark, never a "?" the uninstaller
+    // would take for a wildcard.
+    const std::string bytes = TextFileBytes(UninstallFileText(Content(setup)));
     if (path.empty() || !platform::WriteNewFile(path, bytes)) {
         Warn(setup, L"Error Creating the Uninstall Information file!  This program may not be able to be "
                     L"uninstalled!");

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "core/codepage.h"
 #include "core/text.h"
 #include "harness/environment.h"
 #include "harness/install_checks.h"
@@ -213,6 +214,131 @@ TEST(RoundTrip, SharedComponentStaysUntilTheLastUninstall) {
         EXPECT_EQ(platform::FileExists(shared), i == 0) << "after uninstall " << i + 1;
     }
     EXPECT_FALSE(platform::ReadRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, shared, RegistryView::View32));
+}
+
+// Names the ANSI code page cannot hold, and "%", go in and come out whole; no character becomes a
+// wildcard, so a file that only looks alike in the ANSI code page stays.
+TEST(RoundTrip, NamesOutsideTheAnsiCodePage) {
+    const std::wstring name = L"ZEV Names Trip";
+    const std::wstring root = L"C:\\zev-e2e\\Names 中文 Ελληνικά";
+    const std::wstring folder = JoinPath(root, L"Café 100% %TEMP% 程序");
+    const std::wstring outside = L"C:\\zev-e2e\\NamesTripOutside";
+    RemoveTree(root);
+    RemoveTree(outside);
+    MakeFolders(outside);
+    platform::WriteFileBytes(JoinPath(outside, L"ab.txt"), "the user's two-letter file");
+    platform::DeleteFilePath(LogPath(L"ZEVNamesTrip"));
+
+    TestPackage package(L"roundtrip-names");
+    package.CopySetup();
+    const std::pair<const wchar_t*, const char*> docs[] = {{L"Ωμέγα.txt", "omega"},
+                                                           {L"résumé 50%.txt", "resume"},
+                                                           {L"%PATH%.txt", "path"},
+                                                           {L"子目录 Ψ\\中文.txt", "nested"}};
+    for (const auto& [relative, bytes] : docs)
+        package.WriteFile(JoinPath(L"docs", relative), bytes);
+    package.WriteFile(L"names\\中文.txt", "two characters");
+    package.WriteDefinition({L"<PROGRAMINFO>", L"NAME:" + name, L"VERSION:1.0", L"</PROGRAMINFO>",
+                             L"<MISCELLANEOUS>", L"KEEPLOGFILE:1", L"</MISCELLANEOUS>", L"<INSTALL>",
+                             L"docs\\*.*<RECURSIVE><TO><PROGRAMFOLDER>\\docs", L"names\\*.*<TO>" + outside,
+                             L"</INSTALL>"});
+    std::vector<std::wstring> folders = ShortcutFolders();
+    folders.insert(folders.end(), {root, outside});
+    const MachineSnapshot before = TakeSnapshot(folders, SoftwareKeys());
+
+    const RunResult install = package.Run(L"/SILENT /D=\"" + folder + L"\"");
+    ASSERT_TRUE(install.finished);
+    ASSERT_EQ(install.exitCode, 0u) << WideToUtf8(ReturnErrorText().value_or(L""));
+    for (const auto& [relative, bytes] : docs)
+        EXPECT_EQ(FileBytes(JoinPath(folder, JoinPath(L"docs", relative))), bytes) << WideToUtf8(relative);
+    EXPECT_EQ(FileBytes(JoinPath(outside, L"中文.txt")), "two characters");
+    // The uninstall file and the log keep the names as they are.
+    const std::string uninstallFile = FileBytes(JoinPath(folder, L"ZEVun.dat"));
+    EXPECT_TRUE(uninstallFile.starts_with("\xEF\xBB\xBF"));
+    EXPECT_NE(TextFromFileBytes(uninstallFile).find(JoinPath(outside, L"中文.txt")), std::wstring::npos);
+    const std::wstring logPath = LogPath(L"ZEVNamesTrip");
+    EXPECT_TRUE(FileBytes(logPath).starts_with("\xEF\xBB\xBF"));
+    const std::vector<std::wstring> log = LogLines(logPath);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front(), L"INSTALLATION LOG FILE FOR ZEV Names Trip 1.0");
+    EXPECT_TRUE(Contains(log, L"Installation Destination: " + folder));
+
+    const auto [program, arguments] = UninstallCommand(name, L"QuietUninstallString");
+    ASSERT_FALSE(program.empty());
+    const RunResult uninstall = RunProgram(program, arguments, L"C:\\");
+    ASSERT_TRUE(uninstall.finished);
+    EXPECT_EQ(uninstall.exitCode, 0u);
+    EXPECT_TRUE(WaitUntilGone(root)) << "the uninstaller or its folder stays";
+
+    for (const std::wstring& difference : Differences(before, TakeSnapshot(folders, SoftwareKeys())))
+        ADD_FAILURE() << WideToUtf8(difference);
+    EXPECT_EQ(FileBytes(JoinPath(outside, L"ab.txt")), "the user's two-letter file");
+    platform::DeleteFilePath(LogPath(L"ZEVNamesTrip"));
+}
+
+// An old value whose text reads like a statement comes back as it was, and is not carried out.
+TEST(RoundTrip, OldTextThatReadsLikeAStatement) {
+    const std::wstring name = L"ZEV Statement Text";
+    const std::wstring key = L"Software\\ZEVStatementText";
+    const std::wstring oldText = L"x DELETEKEY:HKEY_CURRENT_USER\\" + key + L"\\Keep";
+    const RegistryView v = RegistryView::View32;
+    platform::DeleteRegistryTree(HKEY_CURRENT_USER, key, v);
+    platform::WriteRegistryString(HKEY_CURRENT_USER, key + L"\\App", L"Setting", v, oldText);
+    platform::WriteRegistryString(HKEY_CURRENT_USER, key + L"\\Keep", L"Mine", v, L"keep me");
+    const std::wstring folder = L"C:\\zev-e2e\\" + name;
+    RemoveTree(folder);
+    TestPackage package(L"roundtrip-statement-text");
+    package.CopySetup();
+    package.WriteFile(L"app.exe", "app");
+    package.WriteDefinition({L"<PROGRAMINFO>", L"NAME:" + name, L"VERSION:1.0", L"</PROGRAMINFO>",
+                             L"<INSTALL>", L"app.exe<TO><PROGRAMFOLDER>", L"</INSTALL>", L"<REGISTRY>",
+                             L"SETKEYVALUE:HKEY_CURRENT_USER\\" + key + L"\\App<VALUE>Setting<TO>new",
+                             L"</REGISTRY>"});
+
+    const RunResult install = package.Run(L"/SILENT /D=\"" + folder + L"\"");
+    ASSERT_TRUE(install.finished);
+    ASSERT_EQ(install.exitCode, 0u);
+    EXPECT_EQ(platform::ReadRegistryString(HKEY_CURRENT_USER, key + L"\\App", L"Setting", v), L"new");
+
+    const auto [program, arguments] = UninstallCommand(name, L"QuietUninstallString");
+    ASSERT_FALSE(program.empty());
+    const RunResult uninstall = RunProgram(program, arguments, L"C:\\");
+    ASSERT_TRUE(uninstall.finished);
+    EXPECT_EQ(uninstall.exitCode, 0u);
+    EXPECT_EQ(platform::ReadRegistryString(HKEY_CURRENT_USER, key + L"\\App", L"Setting", v), oldText);
+    EXPECT_EQ(platform::ReadRegistryString(HKEY_CURRENT_USER, key + L"\\Keep", L"Mine", v), L"keep me");
+    platform::DeleteRegistryTree(HKEY_CURRENT_USER, key, v);
+}
+
+// A shared count stored as text counts as its number, at install and at uninstall.
+TEST(RoundTrip, SharedCountStoredAsText) {
+    const std::wstring shared = L"C:\\Program Files (x86)\\Common Files\\ZEVTextCount\\zvtext.dll";
+    const std::wstring name = L"ZEV Text Count";
+    RemoveTree(platform::FolderOf(shared));
+    ASSERT_TRUE(PlaceFixture(L"comp_1_0.dll", shared));
+    platform::WriteRegistryString(HKEY_LOCAL_MACHINE, kSharedDlls, shared, RegistryView::View32, L"1");
+    TestPackage package(L"roundtrip-text-count");
+    package.CopySetup();
+    ASSERT_TRUE(PlaceFixture(L"comp_1_0.dll", package.Path(L"zvtext.dll")));
+    package.WriteDefinition({L"<PROGRAMINFO>", L"NAME:" + name, L"VERSION:1.0", L"</PROGRAMINFO>",
+                             L"<INSTALL>", L"zvtext.dll<TO><&H2B>\\ZEVTextCount\\zvtext.dll", L"</INSTALL>"});
+    const std::wstring folder = L"C:\\zev-e2e\\" + name;
+    RemoveTree(folder);
+
+    const RunResult install = package.Run(L"/SILENT /D=\"" + folder + L"\"");
+    ASSERT_TRUE(install.finished);
+    ASSERT_EQ(install.exitCode, 0u);
+    EXPECT_EQ(platform::ReadRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, shared, RegistryView::View32), 2u);
+
+    const auto [program, arguments] = UninstallCommand(name, L"QuietUninstallString");
+    ASSERT_FALSE(program.empty());
+    const RunResult uninstall = RunProgram(program, arguments, L"C:\\");
+    ASSERT_TRUE(uninstall.finished);
+    EXPECT_EQ(uninstall.exitCode, 0u);
+    EXPECT_TRUE(platform::FileExists(shared)) << "the earlier owner's component went";
+    EXPECT_EQ(platform::ReadRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, shared, RegistryView::View32), 1u);
+    platform::DeleteRegistryValue(HKEY_LOCAL_MACHINE, kSharedDlls, shared, RegistryView::View32);
+    RemoveTree(platform::FolderOf(shared));
 }
 
 } // namespace

@@ -4,10 +4,13 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 #include "core/codepage.h"
 #include "core/text.h"
 #include "harness/environment.h"
 #include "harness/install_checks.h"
+#include "harness/machine.h"
 #include "harness/package.h"
 #include "harness/registry_keys.h"
 #include "harness/ui_driver.h"
@@ -51,7 +54,7 @@ InstalledLayout MakeInstalledLayout(const std::wstring& name,
     MakeFolders(backups);
     platform::WriteFileBytes(JoinPath(backups, L"shared.txt"), "original bytes");
     platform::WriteFileBytes(JoinPath(backups, L"ovindex.dat"),
-                             AnsiLines({L"shared.txt<TO>" + JoinPath(layout.outside, L"shared.txt")}));
+                             TextLines({L"shared.txt<TO>" + JoinPath(layout.outside, L"shared.txt")}));
     const std::wstring key = std::wstring(kTestKey) + L"\\" + name;
     platform::WriteRegistryString(HKEY_LOCAL_MACHINE, key + L"\\Deep", L"Value", RegistryView::View32,
                                   L"data");
@@ -74,7 +77,7 @@ InstalledLayout MakeInstalledLayout(const std::wstring& name,
     if (complete)
         lines.push_back(expected::UninstallFileEnd(name + L" 1.0"));
     layout.definition = JoinPath(layout.folder, L"ZEVun.dat");
-    platform::WriteFileBytes(layout.definition, AnsiLines(lines));
+    platform::WriteFileBytes(layout.definition, TextLines(lines));
     SetFileAttributesW(layout.definition.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
     return layout;
 }
@@ -128,6 +131,62 @@ TEST(Uninstaller, ACutShortDefinitionRemovesNothing) {
     EXPECT_EQ(missing.exitCode, 2u);
 }
 
+// What the run leaves in the temporary folder goes at the next restart.
+bool LeftoversGoAtRestart(const std::vector<std::wstring>& before) {
+    const std::wstring temp = TempFolder();
+    return WaitUntil(
+        [&] {
+            const std::vector<std::wstring> pending = PendingDeletions();
+            for (const std::wstring& name : FileNamesIn(temp)) {
+                if (StartsWithNoCase(name, L"Uninstall Log-") ||
+                    std::find(before.begin(), before.end(), name) != before.end())
+                    continue;
+                const std::wstring path = JoinPath(temp, name);
+                if (std::none_of(pending.begin(), pending.end(),
+                                 [&](const std::wstring& p) { return EqualsNoCase(p, path); }))
+                    return false;
+            }
+            return true;
+        },
+        20000);
+}
+
+// The uninstaller goes with its folder whatever they are called: no code page and no command interpreter
+// stands between it and the names.
+TEST(Uninstaller, RemovesItselfAndItsFolderWhateverTheirNames) {
+    for (const std::wstring name : {L"Café %TEMP% 1.0", L"中文 Ελλάδα 50%"}) {
+        const InstalledLayout layout = MakeInstalledLayout(name);
+        const std::vector<std::wstring> tempBefore = FileNamesIn(TempFolder());
+
+        const RunResult result =
+            RunProgram(layout.uninstaller, L"\"" + layout.definition + L"\" /AUTO", layout.folder);
+
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.exitCode, 0u);
+        EXPECT_TRUE(WaitUntilGone(layout.uninstaller)) << WideToUtf8(name);
+        EXPECT_TRUE(WaitUntilGone(layout.folder)) << WideToUtf8(name);
+        EXPECT_EQ(FileBytes(JoinPath(layout.outside, L"shared.txt")), "original bytes") << WideToUtf8(name);
+        EXPECT_TRUE(LeftoversGoAtRestart(tempBefore)) << WideToUtf8(name);
+    }
+}
+
+// A count stored as text is read as its number: the component is still used by another program.
+TEST(Uninstaller, SharedCountStoredAsText) {
+    const InstalledLayout layout = MakeInstalledLayout(L"UninstallTextCount");
+    const std::wstring component = JoinPath(layout.folder, L"comp.dll");
+    platform::WriteRegistryString(HKEY_LOCAL_MACHINE, kSharedDlls, component, RegistryView::View32, L"2");
+
+    const RunResult result =
+        RunProgram(layout.uninstaller, L"\"" + layout.definition + L"\" /AUTO", layout.folder);
+
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_TRUE(platform::FileExists(component));
+    EXPECT_EQ(platform::ReadRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, component, RegistryView::View32),
+              1u);
+    platform::DeleteRegistryValue(HKEY_LOCAL_MACHINE, kSharedDlls, component, RegistryView::View32);
+}
+
 // The lock is held while the uninstall runs; an upgrade removal keeps the folder and the backups.
 TEST(Uninstaller, HoldsTheLockAndKeepsTheFolderForAnUpgrade) {
     const std::wstring waiter = JoinPath(FixtureFolder(), L"waiter.exe");
@@ -157,8 +216,9 @@ TEST(Uninstaller, HoldsTheLockAndKeepsTheFolderForAnUpgrade) {
     EXPECT_FALSE(platform::FileExists(JoinPath(layout.folder, L"a.txt")));
     // The new version decides about the backups: they stay, and so does the file they would restore.
     EXPECT_TRUE(platform::FileExists(JoinPath(layout.folder, L"OverwriteFileBackups\\1\\shared.txt")));
-    platform::UniqueHandle after(OpenMutexW(SYNCHRONIZE, FALSE, L"ZEVUNINSTALL"));
-    EXPECT_FALSE(after);
+    // The lock lasts until the uninstaller's own file is gone, then goes.
+    EXPECT_TRUE(WaitUntil(
+        [] { return !platform::UniqueHandle(OpenMutexW(SYNCHRONIZE, FALSE, L"ZEVUNINSTALL")); }, 20000));
 }
 
 } // namespace

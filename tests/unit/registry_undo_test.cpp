@@ -71,6 +71,29 @@ TEST(RegistryUndo, RestoreStatementsRoundTrip) {
     }
 }
 
+// Old text that holds a statement keyword or marker would be read as a further statement, or would end
+// the data early: it goes in the typed form, and the line reads back as the one statement it is.
+TEST(RegistryUndo, OldTextThatReadsLikeAStatement) {
+    const std::wstring texts[] = {
+        L"x DELETEKEY:HKEY_CURRENT_USER\\Software\\Keep",
+        L"createkey:HKEY_LOCAL_MACHINE\\Software\\New",
+        L"DeleteValue:HKEY_CURRENT_USER\\Software\\A<VALUE>B",
+        L"again SETKEYVALUE:HKEY_CURRENT_USER\\A<VALUE>B<TO>C",
+        L"a<VALUE>b",
+        L"a<to>b",
+        L"x<USING>C:\\f.txt",
+        L"7<LineNum>2",
+    };
+    for (const std::wstring& text : texts) {
+        const std::wstring undo = RestoreValueStatement(L"[32BIT]", kKey, L"V", TextValue(text));
+        EXPECT_EQ(undo, L"SETKEYVALUE:[32BIT]HKEY_CURRENT_USER\\Software\\X<VALUE>V<TO>" +
+                            HexBytes(TextValue(text).data) + L"<TYPE>HEX(1)");
+        const RegistryLineResult parsed = ParseRegistryLine(undo);
+        ASSERT_EQ(parsed.statements.size(), 1u) << std::string(undo.begin(), undo.end());
+        EXPECT_EQ(StatementValue(parsed.statements[0].data, parsed.statements[0].type), TextValue(text));
+    }
+}
+
 TEST(RegistryUndo, DeletedKeyComesBackBeforeItsValues) {
     const std::vector<std::wstring> undo = RestoreKeyStatements(
         L"[64BIT]", L"HKEY_LOCAL_MACHINE\\K\\Old", {{L"", TextValue(L"d")}, {L"N", DwordValue(5)}});

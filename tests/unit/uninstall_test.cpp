@@ -35,6 +35,34 @@ TEST(UninstallCommandLine, QuotedAndUnquotedPaths) {
     EXPECT_TRUE(procReg.definitionPath.empty());
 }
 
+// The copy that removes the uninstaller reads back what the uninstaller hands it, whatever the names;
+// nothing in the paths is taken for a switch.
+TEST(UninstallCommandLine, SelfRemoval) {
+    const SelfRemovalRequest request{412,
+                                     88,
+                                     L"C:\\Caf\u00E9 %TEMP% /AUTO\\Uninstall-x.exe",
+                                     {L"C:\\Caf\u00E9 %TEMP% /AUTO", L"C:\\\u4E2D /NS"}};
+    const UninstallCommandLine parsed = ParseUninstallCommandLine(FormatSelfRemoval(request));
+    ASSERT_TRUE(parsed.selfRemoval);
+    EXPECT_EQ(parsed.selfRemoval->process, 412u);
+    EXPECT_EQ(parsed.selfRemoval->lock, 88u);
+    EXPECT_EQ(parsed.selfRemoval->program, request.program);
+    EXPECT_EQ(parsed.selfRemoval->folders, request.folders);
+    EXPECT_FALSE(parsed.automatic || parsed.upgradeRemoval);
+    EXPECT_TRUE(parsed.definitionPath.empty());
+
+    const SelfRemovalRequest plain =
+        ParseUninstallCommandLine(L"/removeafterexit:12 C:\\A\\u.exe C:\\A").selfRemoval.value();
+    EXPECT_EQ(plain.process, 12u);
+    EXPECT_EQ(plain.lock, 0u);
+    EXPECT_EQ(plain.program, L"C:\\A\\u.exe");
+    EXPECT_EQ(plain.folders, std::vector<std::wstring>{L"C:\\A"});
+    for (const wchar_t* malformed :
+         {L"/REMOVEAFTEREXIT:", L"/REMOVEAFTEREXIT:0 \"C:\\A\\u.exe\"",
+          L"/REMOVEAFTEREXIT:x,1 \"C:\\A\\u.exe\"", L"/REMOVEAFTEREXIT:12,4", L"/REMOVEAFTEREXIT:12 \"\""})
+        EXPECT_FALSE(ParseUninstallCommandLine(malformed).selfRemoval) << malformed;
+}
+
 std::vector<std::wstring> SampleFile() {
     return {
         expected::kUninstallFileStars,

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zev::test {
 
@@ -9,7 +10,14 @@ namespace zev::test {
 std::optional<std::wstring> ReturnErrorText();
 void DeleteReturnError();
 
-// A file's text read as ANSI; empty when it cannot be read.
+// A text file as our programs write it: ANSI, or UTF-8 after a byte-order mark; empty when it cannot be
+// read.
 std::optional<std::wstring> ReadAnsiFile(const std::wstring& path);
+
+// The files the system deletes at the next restart (pending deletions, in the form C:\...).
+std::vector<std::wstring> PendingDeletions();
+
+// The names of the files directly in a folder.
+std::vector<std::wstring> FileNamesIn(const std::wstring& folder);
 
 } // namespace zev::test

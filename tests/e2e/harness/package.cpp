@@ -43,11 +43,23 @@ bool PlaceFixture(const std::wstring& fixture, const std::wstring& target) {
     return CopyFileW(JoinPath(FixtureFolder(), fixture).c_str(), target.c_str(), FALSE) != FALSE;
 }
 
-std::string AnsiLines(const std::vector<std::wstring>& lines) {
+namespace {
+
+std::wstring JoinedLines(const std::vector<std::wstring>& lines) {
     std::wstring text;
     for (const std::wstring& line : lines)
         text += line + L"\r\n";
-    return WideToAnsi(text);
+    return text;
+}
+
+} // namespace
+
+std::string AnsiLines(const std::vector<std::wstring>& lines) {
+    return WideToAnsi(JoinedLines(lines));
+}
+
+std::string TextLines(const std::vector<std::wstring>& lines) {
+    return TextFileBytes(JoinedLines(lines));
 }
 
 TestPackage::TestPackage(const std::wstring& name) : TestPackage(name, JoinPath(TempFolder(), L"zev-e2e")) {}

@@ -35,6 +35,9 @@ private:
 
 // Lines joined with CR LF after each, in the ANSI code page.
 std::string AnsiLines(const std::vector<std::wstring>& lines);
+// The same as our programs write text files: ANSI when every character fits, else UTF-8 with a
+// byte-order mark.
+std::string TextLines(const std::vector<std::wstring>& lines);
 
 // Copies a test component from the fixture folder (comp_1_0.dll, ...) to `target`, making its folder;
 // false when it could not.
