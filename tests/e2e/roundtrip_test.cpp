@@ -217,16 +217,22 @@ TEST(RoundTrip, SharedComponentStaysUntilTheLastUninstall) {
 }
 
 // Names the ANSI code page cannot hold, and "%", go in and come out whole; no character becomes a
-// wildcard, so a file that only looks alike in the ANSI code page stays.
+// wildcard, so a file that only looks alike in the ANSI code page stays. The definition reaches such a
+// folder through an environment token; a file overwritten there comes back from its backup.
 TEST(RoundTrip, NamesOutsideTheAnsiCodePage) {
     const std::wstring name = L"ZEV Names Trip";
     const std::wstring root = L"C:\\zev-e2e\\Names 中文 Ελληνικά";
     const std::wstring folder = JoinPath(root, L"Café 100% %TEMP% 程序");
     const std::wstring outside = L"C:\\zev-e2e\\NamesTripOutside";
+    const std::wstring kept = L"C:\\zev-e2e\\NamesTrip Ωκ 中";
     RemoveTree(root);
     RemoveTree(outside);
+    RemoveTree(kept);
     MakeFolders(outside);
+    MakeFolders(kept);
     platform::WriteFileBytes(JoinPath(outside, L"ab.txt"), "the user's two-letter file");
+    platform::WriteFileBytes(JoinPath(kept, L"old ψ.txt"), "the user's original");
+    SetEnvironmentVariableW(L"ZEVNAMESKEPT", kept.c_str());
     platform::DeleteFilePath(LogPath(L"ZEVNamesTrip"));
 
     TestPackage package(L"roundtrip-names");
@@ -238,12 +244,13 @@ TEST(RoundTrip, NamesOutsideTheAnsiCodePage) {
     for (const auto& [relative, bytes] : docs)
         package.WriteFile(JoinPath(L"docs", relative), bytes);
     package.WriteFile(L"names\\中文.txt", "two characters");
+    package.WriteFile(L"over\\old ψ.txt", "the program's version");
     package.WriteDefinition({L"<PROGRAMINFO>", L"NAME:" + name, L"VERSION:1.0", L"</PROGRAMINFO>",
                              L"<MISCELLANEOUS>", L"KEEPLOGFILE:1", L"</MISCELLANEOUS>", L"<INSTALL>",
                              L"docs\\*.*<RECURSIVE><TO><PROGRAMFOLDER>\\docs", L"names\\*.*<TO>" + outside,
-                             L"</INSTALL>"});
+                             L"OVERWRITE:1", L"over\\*.*<TO><%ZEVNAMESKEPT%>", L"</INSTALL>"});
     std::vector<std::wstring> folders = ShortcutFolders();
-    folders.insert(folders.end(), {root, outside});
+    folders.insert(folders.end(), {root, outside, kept});
     const MachineSnapshot before = TakeSnapshot(folders, SoftwareKeys());
 
     const RunResult install = package.Run(L"/SILENT /D=\"" + folder + L"\"");
@@ -252,6 +259,7 @@ TEST(RoundTrip, NamesOutsideTheAnsiCodePage) {
     for (const auto& [relative, bytes] : docs)
         EXPECT_EQ(FileBytes(JoinPath(folder, JoinPath(L"docs", relative))), bytes) << WideToUtf8(relative);
     EXPECT_EQ(FileBytes(JoinPath(outside, L"中文.txt")), "two characters");
+    EXPECT_EQ(FileBytes(JoinPath(kept, L"old ψ.txt")), "the program's version");
     // The uninstall file and the log keep the names as they are.
     const std::string uninstallFile = FileBytes(JoinPath(folder, L"ZEVun.dat"));
     EXPECT_TRUE(uninstallFile.starts_with("\xEF\xBB\xBF"));
@@ -273,7 +281,9 @@ TEST(RoundTrip, NamesOutsideTheAnsiCodePage) {
     for (const std::wstring& difference : Differences(before, TakeSnapshot(folders, SoftwareKeys())))
         ADD_FAILURE() << WideToUtf8(difference);
     EXPECT_EQ(FileBytes(JoinPath(outside, L"ab.txt")), "the user's two-letter file");
+    EXPECT_EQ(FileBytes(JoinPath(kept, L"old ψ.txt")), "the user's original");
     platform::DeleteFilePath(LogPath(L"ZEVNamesTrip"));
+    SetEnvironmentVariableW(L"ZEVNAMESKEPT", nullptr);
 }
 
 // An old value whose text reads like a statement comes back as it was, and is not carried out.
