@@ -8,6 +8,7 @@
 
 #include "core/codepage.h"
 #include "core/text.h"
+#include "definition/setting_value.h"
 #include "harness/environment.h"
 #include "harness/install_checks.h"
 #include "harness/machine.h"
@@ -152,10 +153,13 @@ bool LeftoversGoAtRestart(const std::vector<std::wstring>& before) {
 }
 
 // The uninstaller goes with its folder whatever they are called: no code page and no command interpreter
-// stands between it and the names.
+// stands between it and the names. Its own log keeps the names as they are.
 TEST(Uninstaller, RemovesItselfAndItsFolderWhateverTheirNames) {
     for (const std::wstring name : {L"Café %TEMP% 1.0", L"中文 Ελλάδα 50%"}) {
-        const InstalledLayout layout = MakeInstalledLayout(name);
+        const InstalledLayout layout = MakeInstalledLayout(name, {L"UNINSTDIAG:1"});
+        const std::wstring uninstallLog =
+            JoinPath(TempFolder(), L"Uninstall Log-" + CleanProgramName(name) + L".txt");
+        platform::DeleteFilePath(uninstallLog);
         const std::vector<std::wstring> tempBefore = FileNamesIn(TempFolder());
 
         const RunResult result =
@@ -167,6 +171,12 @@ TEST(Uninstaller, RemovesItselfAndItsFolderWhateverTheirNames) {
         EXPECT_TRUE(WaitUntilGone(layout.folder)) << WideToUtf8(name);
         EXPECT_EQ(FileBytes(JoinPath(layout.outside, L"shared.txt")), "original bytes") << WideToUtf8(name);
         EXPECT_TRUE(LeftoversGoAtRestart(tempBefore)) << WideToUtf8(name);
+        EXPECT_NE(ReadAnsiFile(uninstallLog)
+                      .value_or(L"")
+                      .find(L"Removed file: " + JoinPath(layout.folder, L"a.txt")),
+                  std::wstring::npos)
+            << WideToUtf8(name);
+        platform::DeleteFilePath(uninstallLog);
     }
 }
 
