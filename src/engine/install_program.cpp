@@ -12,6 +12,7 @@
 #include "engine/progress.h"
 #include "engine/restore_point.h"
 #include "engine/run_and_wait.h"
+#include "engine/running_processes.h"
 #include "engine/uninstaller_program.h"
 #include "log/install_log.h"
 #include "log/install_log_lines.h"
@@ -201,8 +202,10 @@ void Sequence::Run() {
     Step(setup_, L" - END inserting the user chosen program path into the ZEVset.dat file");
     BlankLine(setup_);
 
-    // 5 to 7: the running-process check of upgrades needs redirection off.
+    // 5 to 7: the running-process check of patches and upgrades sees the real file system.
     DisableRedirection();
+    if (run_.InstallType == L"Patch")
+        CheckRunningProcesses(setup_);
     EnableRedirection();
 
     // 8, 9.

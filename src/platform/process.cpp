@@ -1,6 +1,7 @@
 #include "platform/process.h"
 
 #include "platform/handles.h"
+#include "platform/process_list.h"
 
 #include "core/setup_error.h"
 #include <shellapi.h>
@@ -81,15 +82,9 @@ void PumpWindowMessages() {
 }
 
 bool RestartComputer() {
-    HANDLE token = nullptr;
-    if (OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) {
-        UniqueHandle owned(token);
-        TOKEN_PRIVILEGES privileges{};
-        privileges.PrivilegeCount = 1;
-        privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-        if (LookupPrivilegeValueW(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid))
-            AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
-    }
+    // Without the shutdown right the request would only be refused: the run then ends normally.
+    if (!SetTokenPrivilege(true, SE_SHUTDOWN_NAME))
+        return false;
     return ExitWindowsEx(EWX_REBOOT, SHTDN_REASON_MAJOR_APPLICATION | SHTDN_REASON_MINOR_INSTALLATION |
                                          SHTDN_REASON_FLAG_PLANNED) != FALSE;
 }

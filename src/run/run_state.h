@@ -19,6 +19,9 @@ struct RunState {
     int SilentMode = 0; // 0 interactive, 1 passive, 2 silent
     std::wstring InstallType = L"Application";
     std::wstring PackageType;
+    // The earlier installation's program folder that a patch or upgrade works on; empty until one is
+    // found.
+    std::wstring OldFolder;
     std::wstring GuiStyle;
     int LanguageBase = 0;
 

@@ -4,6 +4,8 @@
 
 namespace zev {
 
+struct Setup;
+
 // What the notice dialog is asked to show.
 struct NoticeRequest {
     std::wstring caption;
@@ -35,6 +37,8 @@ public:
     virtual NoticeResult Notice(const NoticeRequest& request) = 0;
     // A message box with an OK button.
     virtual void Message(const std::wstring& text, const std::wstring& title, MessageIcon icon) = 0;
+    // The question before programs that hold files of a patch or upgrade are ended; true for Yes.
+    virtual bool AskToEndRunningPrograms(Setup& setup) = 0;
 };
 
 } // namespace zev

@@ -10,15 +10,6 @@
 
 namespace zev {
 
-namespace {
-
-[[noreturn]] void NotAvailable(Setup& setup, const wchar_t* what) {
-    const std::wstring text = std::wstring(L"This setup program cannot ") + what + L" yet.";
-    Refuse(setup, kExitUnexpectedError, text, text);
-}
-
-} // namespace
-
 bool ShowClassicWindow(Setup& setup) {
     return ui::ShowInstallWindow(setup);
 }
@@ -30,7 +21,10 @@ bool ShowWizardWindow(Setup& setup) {
 }
 
 bool ShowPatchWindow(Setup& setup) {
-    NotAvailable(setup, L"apply patches");
+    // Until the patch window exists a patch is applied as a passive run applies it, asking only what a
+    // person must answer (whether to end the programs that hold its files).
+    RunPatchAction(setup);
+    return true;
 }
 
 namespace {
@@ -67,7 +61,9 @@ void RunClassicInstallAction(Setup& setup) {
 }
 
 void RunPatchAction(Setup& setup) {
-    NotAvailable(setup, L"apply patches");
+    // The earlier installation is not looked for yet: the patch goes into the folder of the command line
+    // ("/D=") or the default folder.
+    RunClassicInstallAction(setup);
 }
 
 bool FindEarlierInstallation(Setup& /*setup*/) {

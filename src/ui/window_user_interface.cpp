@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "ui/InstallQuestion.h"
 #include "ui/Notice1.h"
 
 namespace zev::ui {
@@ -17,6 +18,10 @@ void WindowUserInterface::Message(const std::wstring& text, const std::wstring& 
     else if (icon == MessageIcon::Exclamation)
         style |= MB_ICONEXCLAMATION;
     MessageBoxW(GetActiveWindow(), text.c_str(), title.c_str(), style);
+}
+
+bool WindowUserInterface::AskToEndRunningPrograms(Setup& setup) {
+    return InstallQuestion(setup, GetActiveWindow());
 }
 
 } // namespace zev::ui

@@ -9,6 +9,7 @@ class WindowUserInterface final : public UserInterface {
 public:
     NoticeResult Notice(const NoticeRequest& request) override;
     void Message(const std::wstring& text, const std::wstring& title, MessageIcon icon) override;
+    bool AskToEndRunningPrograms(Setup& setup) override;
 };
 
 } // namespace zev::ui

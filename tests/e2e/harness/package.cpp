@@ -90,8 +90,18 @@ void TestPackage::CopySetup() const {
     CopyFileW(SetupExe().c_str(), SetupPath().c_str(), FALSE);
 }
 
+std::wstring WithoutRestart(const std::wstring& arguments) {
+    const std::wstring upper = ToUpper(arguments);
+    const bool unattended = upper.find(L"/PASSIVE") != std::wstring::npos ||
+                            upper.find(L"/SILENT") != std::wstring::npos ||
+                            upper.find(L"/QUIET") != std::wstring::npos;
+    if (!unattended || upper.find(L"/NORESTART") != std::wstring::npos)
+        return arguments;
+    return arguments + L" /NORESTART";
+}
+
 RunResult TestPackage::Run(const std::wstring& arguments, DWORD timeoutMs) const {
-    return RunProgram(SetupPath(), arguments, folder_, timeoutMs);
+    return RunProgram(SetupPath(), WithoutRestart(arguments), folder_, timeoutMs);
 }
 
 } // namespace zev::test

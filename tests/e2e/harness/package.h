@@ -25,13 +25,19 @@ public:
     void WriteFile(std::wstring_view relative, std::string_view bytes) const;
     void CopySetup() const;
 
-    // Runs the package's setup.exe in its folder.
+    // Runs the package's setup.exe in its folder; a passive or silent run never restarts the computer
+    // (see WithoutRestart).
     RunResult Run(const std::wstring& arguments, DWORD timeoutMs = 60000) const;
     std::wstring SetupPath() const { return Path(L"setup.exe"); }
 
 private:
     std::wstring folder_;
 };
+
+// A restart under Wine ends every program of the prefix, the tests included: passive and silent runs
+// get "/NORESTART" (and end with 3010 when they need a restart). Interactive runs must decline the
+// restart in their dialog.
+std::wstring WithoutRestart(const std::wstring& arguments);
 
 // Lines joined with CR LF after each, in the ANSI code page.
 std::string AnsiLines(const std::vector<std::wstring>& lines);

@@ -100,6 +100,24 @@ std::wstring TitleOf(HWND window) {
     return std::wstring(buffer, length);
 }
 
+std::wstring DescribeWindows(DWORD processId) {
+    struct Search {
+        DWORD processId;
+        std::wstring found;
+    } search{processId, L""};
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(parameter);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == s->processId && IsWindowVisible(window))
+                s->found += L"[" + TitleOf(window) + L": " + StaticTexts(window) + L"] ";
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 std::vector<Control> ControlsOf(HWND window) {
     std::vector<Control> controls;
     EnumChildWindows(window, CollectChild, reinterpret_cast<LPARAM>(&controls));

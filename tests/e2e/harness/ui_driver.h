@@ -32,6 +32,8 @@ HWND WaitForWindowSaying(DWORD processId, const std::wstring& title, const std::
 bool ShowedAWindow(RunningProgram& program, DWORD timeoutMs);
 
 std::wstring TitleOf(HWND window);
+// The visible windows of a process with their titles and texts, for a failure message.
+std::wstring DescribeWindows(DWORD processId);
 std::vector<Control> ControlsOf(HWND window);
 // The texts of the window's static controls joined by line feeds (the message of a dialog).
 std::wstring StaticTexts(HWND window);
