@@ -1,5 +1,6 @@
 #include "core/number.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zev {
@@ -81,6 +82,43 @@ bool IsNumeric(std::wstring_view text) {
             return false;
     }
     return true;
+}
+
+ExactNumber LeadingExactNumber(std::wstring_view text) {
+    // Whole parts beyond this are no size anyone asks for; they stay at the cap.
+    constexpr std::uint64_t kWholeCap = 100'000'000'000'000ull;
+    ExactNumber number;
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i]))
+        ++i;
+    std::uint64_t whole = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i)
+        whole = std::min(kWholeCap, whole * 10 + static_cast<std::uint64_t>(text[i] - L'0'));
+    std::uint64_t fraction = 0;
+    int digits = 0;
+    if (i < text.size() && text[i] == L'.') {
+        for (++i; i < text.size() && IsDigit(text[i]); ++i) {
+            if (digits < 4) {
+                fraction = fraction * 10 + static_cast<std::uint64_t>(text[i] - L'0');
+                ++digits;
+            } else if (text[i] != L'0') {
+                number.cut = true;
+            }
+        }
+    }
+    for (; digits < 4; ++digits)
+        fraction *= 10;
+    number.tenThousandths = whole * 10000 + fraction;
+    return number;
+}
+
+bool IsAtLeast(std::uint64_t value, ExactNumber required) {
+    return value > required.tenThousandths || (value == required.tenThousandths && !required.cut);
+}
+
+bool IsGreater(std::uint64_t value, ExactNumber required) {
+    // A cut number lies above its kept digits and below the next step, so "greater" is the same test.
+    return value > required.tenThousandths;
 }
 
 std::optional<std::uint32_t> ParseHex(std::wstring_view digits) {

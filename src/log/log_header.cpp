@@ -175,6 +175,21 @@ void WriteLogHeader(Setup& setup, LogHeaderKind kind) {
     line(L"Physical memory free: " + (memory ? SizeText(memory->available, separator) : L"Unknown"));
     line(L"");
 
+    if (!s.CustomPrerequisites.empty()) {
+        line(L"**CUSTOM PREREQUISITE CHECK RESULTS**");
+        // Each result goes into the first log of the run only.
+        for (Prerequisite& prerequisite : setup.checks.Prerequisites) {
+            if (prerequisite.LogText.empty())
+                continue;
+            line(L"");
+            for (const std::wstring& text :
+                 Split(ReplaceAllNoCase(prerequisite.LogText, L"\r\n", L"\n"), L'\n'))
+                line(text);
+            prerequisite.LogText.clear();
+        }
+        line(L"");
+    }
+
     // Warnings of a run without windows that came before the log was open.
     if (!run.HeldLogWarnings.empty()) {
         for (const std::wstring& warning : run.HeldLogWarnings)

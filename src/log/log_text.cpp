@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/size_figure.h"
 #include "core/text.h"
 #include "definition/setting_value.h"
 
@@ -19,76 +20,12 @@ std::wstring JoinLogTimestamp(std::wstring_view date, std::wstring_view time, bo
 }
 
 std::wstring SizeText(std::uint64_t bytes, wchar_t decimalSeparator) {
-    constexpr std::uint64_t kK = 1024;
-    if (bytes < kK)
-        return std::to_wstring(bytes) + L"B";
-    if (bytes < kK * kK)
-        return std::to_wstring(bytes / kK) + L"K";
-    if (bytes < kK * kK * kK)
-        return std::to_wstring(bytes / (kK * kK)) + L"M";
-    const std::uint64_t hundredths = bytes * 100 / (kK * kK * kK);
-    std::wstring text = std::to_wstring(hundredths / 100);
-    const std::uint64_t fraction = hundredths % 100;
-    if (fraction != 0) {
-        text += decimalSeparator;
-        text += static_cast<wchar_t>(L'0' + fraction / 10);
-        if (fraction % 10 != 0)
-            text += static_cast<wchar_t>(L'0' + fraction % 10);
-    }
-    return text + L"G";
+    return SizeFigureText(SizeFigureOf(bytes), decimalSeparator);
 }
 
 std::wstring SnapMemoryText(const std::wstring& sizeText, wchar_t decimalSeparator) {
-    if (sizeText.size() < 2)
-        return sizeText;
-    const wchar_t unit = sizeText.back();
-    std::wstring number = sizeText.substr(0, sizeText.size() - 1);
-    for (wchar_t& c : number) {
-        if (c == decimalSeparator)
-            c = L'.';
-    }
-    const double value = std::wcstod(number.c_str(), nullptr);
-    if (unit == L'M') {
-        static constexpr struct {
-            double low, high;
-            int nominal;
-        } kBands[] = {{30, 34, 32},    {62, 66, 64},    {94, 98, 96},   {126, 130, 128},
-                      {254, 258, 256}, {510, 514, 512}, {766, 770, 768}};
-        for (const auto& band : kBands) {
-            if (value >= band.low && value <= band.high)
-                return std::to_wstring(band.nominal) + L"M";
-        }
-        if (value >= 1022 && value <= 1023)
-            return L"1G";
-        return sizeText;
-    }
-    if (unit == L'G') {
-        auto snapped = [&](double nominal) {
-            std::wstring text = PlainNumber(nominal);
-            for (wchar_t& c : text) {
-                if (c == L'.')
-                    c = decimalSeparator;
-            }
-            return text + L"G";
-        };
-        for (double nominal = 1.5; nominal <= 16.0; nominal += 0.5) {
-            if (std::fabs(value - nominal) <= 0.0100001)
-                return snapped(nominal);
-        }
-        for (double nominal = 17; nominal <= 32; nominal += 1) {
-            if (std::fabs(value - nominal) <= 0.0100001)
-                return snapped(nominal);
-        }
-        for (double nominal = 34; nominal <= 100; nominal += 2) {
-            if (std::fabs(value - nominal) <= 0.0100001)
-                return snapped(nominal);
-        }
-        for (double nominal = 112; nominal <= 256; nominal += 16) {
-            if (std::fabs(value - nominal) <= 0.0100001)
-                return snapped(nominal);
-        }
-    }
-    return sizeText;
+    const auto figure = ReadSizeText(sizeText, decimalSeparator);
+    return figure ? SizeFigureText(SnapMemory(*figure), decimalSeparator) : sizeText;
 }
 
 std::wstring OsDisplayName(const SystemInfo& s) {

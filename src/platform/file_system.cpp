@@ -56,6 +56,19 @@ bool FileExists(std::wstring_view path) {
     return FileAttributes(path).has_value();
 }
 
+std::vector<std::wstring> ListFileNames(std::wstring_view pattern) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW data;
+    UniqueFind find(FindFirstFileW(LongPath(pattern).c_str(), &data));
+    if (!find)
+        return names;
+    do {
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+            names.push_back(data.cFileName);
+    } while (FindNextFileW(find.get(), &data));
+    return names;
+}
+
 bool FolderExists(std::wstring_view path) {
     const auto attributes = FileAttributes(path);
     return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -93,6 +106,28 @@ std::optional<std::string> ReadFileBytes(std::wstring_view path) {
     if (!file)
         return std::nullopt;
     return ReadOpenFile(file);
+}
+
+std::optional<std::vector<std::wstring>> ReadTextFileLines(std::wstring_view path) {
+    const auto bytes = ReadFileBytes(path);
+    if (!bytes)
+        return std::nullopt;
+    const std::wstring text = AnsiToWide(*bytes);
+    std::vector<std::wstring> lines;
+    std::wstring line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\r' || text[i] == L'\n') {
+            if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n')
+                ++i;
+            lines.push_back(std::move(line));
+            line.clear();
+        } else {
+            line.push_back(text[i]);
+        }
+    }
+    if (!line.empty())
+        lines.push_back(std::move(line));
+    return lines;
 }
 
 bool WriteFileBytes(std::wstring_view path, std::string_view bytes) {

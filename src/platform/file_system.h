@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/handles.h"
 
@@ -19,11 +20,18 @@ bool FileExists(std::wstring_view path);
 // True when the path is an existing folder.
 bool FolderExists(std::wstring_view path);
 
+// The names of the files a pattern ("C:\Folder\*.dll") finds, hidden, system and read-only ones
+// included; folders are left out.
+std::vector<std::wstring> ListFileNames(std::wstring_view pattern);
+
 // Attributes, or empty when they cannot be read.
 std::optional<std::uint32_t> FileAttributes(std::wstring_view path);
 bool SetAttributes(std::wstring_view path, std::uint32_t attributes);
 
 std::optional<std::string> ReadFileBytes(std::wstring_view path);
+// The lines of a text file in the ANSI code page (CR LF, CR or LF ends a line); empty when it cannot be
+// read.
+std::optional<std::vector<std::wstring>> ReadTextFileLines(std::wstring_view path);
 // Writes the whole file, replacing what was there; false on any failure.
 bool WriteFileBytes(std::wstring_view path, std::string_view bytes);
 // Writes all of `bytes` at the file's position; false when any part was not written.

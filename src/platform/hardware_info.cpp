@@ -2,9 +2,33 @@
 
 #include <windows.h>
 
+#include "core/number.h"
+#include "core/text.h"
 #include "platform/registry.h"
 
 namespace zev::platform {
+
+namespace {
+
+int ProcessorSpeedValue(const std::wstring& text) {
+    const std::wstring trimmed = Trim(text);
+    if (StartsWithNoCase(trimmed, L"0x")) {
+        const auto hex = ParseHex(trimmed.substr(2));
+        return hex ? static_cast<int>(*hex) : 0;
+    }
+    return ToInt32(LeadingNumber(trimmed)).value_or(0);
+}
+
+std::wstring EnvironmentText(const wchar_t* name) {
+    const DWORD size = GetEnvironmentVariableW(name, nullptr, 0);
+    if (size == 0)
+        return {};
+    std::wstring value(size, L'\0');
+    value.resize(GetEnvironmentVariableW(name, value.data(), size));
+    return value;
+}
+
+} // namespace
 
 std::optional<MemoryStatus> PhysicalMemory() {
     MEMORYSTATUSEX status{};
@@ -19,12 +43,16 @@ std::vector<int> ProcessorSpeeds() {
     constexpr wchar_t kProcessors[] = L"HARDWARE\\DESCRIPTION\\System\\CentralProcessor";
     for (int i = 0; i < 64; ++i) {
         const std::wstring key = std::wstring(kProcessors) + L"\\" + std::to_wstring(i);
-        const auto mhz = ReadRegistryDword(HKEY_LOCAL_MACHINE, key, L"~MHz", RegistryView::View64);
-        if (!mhz)
+        const auto text = ReadRegistryString(HKEY_LOCAL_MACHINE, key, L"~MHz", RegistryView::View64);
+        if (!text)
             break;
-        speeds.push_back(static_cast<int>(*mhz));
+        speeds.push_back(ProcessorSpeedValue(*text));
     }
     return speeds;
+}
+
+std::vector<std::wstring> ProcessorArchitectures() {
+    return {EnvironmentText(L"PROCESSOR_ARCHITECTURE"), EnvironmentText(L"PROCESSOR_ARCHITEW6432")};
 }
 
 std::optional<DiskSpace> DriveSpace(wchar_t driveLetter) {

@@ -13,8 +13,13 @@ struct MemoryStatus {
 };
 std::optional<MemoryStatus> PhysicalMemory();
 
-// Speed in MHz of each processor the registry describes.
+// Speed in MHz of each processor the registry describes, up to the first one it does not ("~MHz" as a
+// number, or as text, hexadecimal after "0x").
 std::vector<int> ProcessorSpeeds();
+
+// The processor architecture the environment names for this process and, under WOW64, for the system
+// ("PROCESSOR_ARCHITECTURE", "PROCESSOR_ARCHITEW6432"); empty when not set.
+std::vector<std::wstring> ProcessorArchitectures();
 
 struct DiskSpace {
     std::uint64_t total = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/system_info.h"
+#include "run/check_state.h"
 #include "run/classic_choices.h"
 #include "run/folders.h"
 #include "run/install_hooks.h"
@@ -19,6 +20,7 @@ struct Setup {
     Settings settings;
     Folders folders;
     SystemInfo system;
+    CheckState checks;
     SetupDefinition definition;
     InstallLog log;
     InstallState install;

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include "checks/prerequisite_checks.h"
+#include "checks/requirement_checks.h"
 #include "core/setup_error.h"
 #include "core/text.h"
 #include "definition/folder_setup.h"
@@ -267,41 +269,32 @@ void Startup::InstallWindowLoad() {
         }
         // 2.
         run.InitCurrentDir = WithoutTrailingBackslash(run.SourceFolder);
-        // 3 to 5: the Windows version and 64-bit checks come with the requirement checks.
+        // 3 to 5.
+        CheckWindowsVersion(setup_);
         // 6.
         SelectRegistryView(setup_);
-        // 7. The install mode (the fuller administrator rules come with the requirement checks).
-        DecideInstallMode();
+        // 7.
+        CheckAdministratorRights(setup_);
         // 8.
         ResolveStandardFolders(setup_);
         // 9.
         ExtractInternetUpdater();
-        // 10, 11: hardware requirements and the classic window's layout come with their windows.
+        // 10.
+        CheckHardware(setup_);
+        // 11: the classic window's layout comes with its window.
         // 12. Folder tokens and the second settings pass.
         PrepareSecondPass(setup_);
+        // 13. Missing components come with their stage; 14: audio comes with its stage.
+        CheckPrerequisites(setup_);
         // Everything later steps need is parsed now; a large package's text need not stay for the install.
         std::vector<std::wstring>().swap(setup_.definition.lines);
-        // 13, 14: prerequisite checks and audio come with their stages.
-        // 15. The shortcut scope of the command-line switches; 16. the default installation folder.
+        // 15. A standard user's install, the shortcut scope of the command-line switches; 16. the default
+        // installation folder.
+        CheckStandardUserInstall(setup_);
         ApplyLinkScopeSwitches(setup_);
         ComputeDefaultFolder(setup_);
     } catch (...) {
         CheckError(CurrentErrorNumber());
-    }
-}
-
-void Startup::DecideInstallMode() {
-    SystemInfo& system = setup_.system;
-    if (system.UsedInstallMode != 0)
-        return;
-    const bool runningForStandardUser =
-        system.IsLOAdmin == 0 && !EqualsNoCase(system.LoggedOnUser, system.ProcessUser);
-    if (system.IsAdmin) {
-        system.UsedInstallMode = runningForStandardUser ? setup_.settings.ADMINBYNONADMIN : 100;
-        system.InstallScope = 1;
-    } else if (setup_.settings.ALLOWNONADMIN == 1) {
-        system.UsedInstallMode = system.TreatedAsNonAdmin ? 102 : 101;
-        system.InstallScope = 2;
     }
 }
 

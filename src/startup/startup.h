@@ -31,7 +31,6 @@ private:
     void RunDiagnosticMode();
     void StartAnimationSupport();
     void ExtractInternetUpdater();
-    void DecideInstallMode();
 
     [[noreturn]] void LaunchError(long number);
     [[noreturn]] void CheckError(long number);

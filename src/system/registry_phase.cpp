@@ -2,7 +2,6 @@
 // statement for every change that succeeded.
 #include <algorithm>
 
-#include "core/codepage.h"
 #include "core/text.h"
 #include "definition/registry_statements.h"
 #include "log/install_log_lines.h"
@@ -16,29 +15,6 @@
 namespace zev {
 
 namespace {
-
-// The lines of a text file (ANSI; CR LF, CR or LF ends a line); empty when it cannot be read.
-std::optional<std::vector<std::wstring>> TextFileLines(const std::wstring& path) {
-    const auto bytes = platform::ReadFileBytes(path);
-    if (!bytes)
-        return std::nullopt;
-    const std::wstring text = AnsiToWide(*bytes);
-    std::vector<std::wstring> lines;
-    std::wstring line;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'\r' || text[i] == L'\n') {
-            if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n')
-                ++i;
-            lines.push_back(std::move(line));
-            line.clear();
-        } else {
-            line.push_back(text[i]);
-        }
-    }
-    if (!line.empty())
-        lines.push_back(std::move(line));
-    return lines;
-}
 
 class RegistryPhase {
 public:
@@ -148,7 +124,7 @@ private:
         }
         std::wstring data = st.data;
         if (!st.usingFile.empty()) {
-            if (const auto lines = TextFileLines(st.usingFile))
+            if (const auto lines = platform::ReadTextFileLines(st.usingFile))
                 data = UsingFileLine(*lines, st.lineNumber);
         }
         std::optional<StoredValue> value;

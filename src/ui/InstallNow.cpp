@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "checks/requirement_checks.h"
 #include "core/setup_error.h"
 #include "core/text.h"
 #include "engine/install_program.h"
@@ -131,6 +132,11 @@ void InstallNow(Setup& setup, InstallActionUi& ui) {
             }
             // A run without a window cannot choose again.
             Refuse(setup, kExitUnexpectedError, text, L"No folder was selected to install to.");
+        }
+        // 4. The free space of the folder's drive.
+        if (CheckProgramDriveSpace(setup)) {
+            install.DoingTheInstall = false;
+            return;
         }
         // 5. The folder.
         if (!PrepareProgramFolder(setup, ui)) {
