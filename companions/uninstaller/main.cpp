@@ -14,6 +14,7 @@
 #include "platform/file_system.h"
 #include "platform/handles.h"
 #include "platform/process.h"
+#include "platform/redirection.h"
 #include "platform/shell_folders.h"
 #include "platform/system_info.h"
 #include "run/command_line.h"
@@ -51,6 +52,7 @@ int RegisterAfterRestart(const std::wstring& folder) {
     const auto bytes = platform::ReadFileBytes(JoinPath(folder, L"ZEVregisf.dat"));
     if (!bytes)
         return kExitFailed;
+    const bool is64BitWindows = platform::GatherSystemInfo(false).Is64BitWindows;
     for (std::wstring line : SplitFileText(TextFromFileBytes(*bytes))) {
         if (!ContainsNoCase(line, L"<YESREG>"))
             continue;
@@ -58,10 +60,13 @@ int RegisterAfterRestart(const std::wstring& folder) {
         for (const wchar_t* tag : {L"<YESREG>", L"<64BIT>", L"<32BIT>"})
             line = ReplaceAllNoCase(line, tag, L"");
         line = Trim(line);
-        if (is64)
+        if (is64) {
+            // The 64-bit registration program and component are reached only with redirection off.
+            platform::RedirectionGuard view64(is64BitWindows);
             platform::RunRegistrationProgram(platform::SystemSystemFolder(), line, false);
-        else
+        } else {
             platform::CallRegistrationEntry(line, false);
+        }
     }
     return kExitFinished;
 }

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <tuple>
 
@@ -11,6 +12,7 @@
 #include "definition/definition.h"
 #include "engine/copy_rules.h"
 #include "engine/file_ops.h"
+#include "engine/in_use_replacement.h"
 #include "engine/registration.h"
 #include "engine/restore_point.h"
 #include "log/install_log_lines.h"
@@ -97,6 +99,17 @@ void WriteIndexLine(Setup& setup, const BackupKind& kind, const std::wstring& li
         platform::ThrowLastError(L"The backup index could not be written");
 }
 
+// A name in the backup folder that neither a backup nor an original moving there at the restart uses.
+std::wstring FreeBackupName(const Setup& setup, const std::wstring& folder, const std::wstring& fileName) {
+    const std::vector<std::wstring>& reserved = setup.install.DeferredBackups;
+    return BackupName(fileName, [&](const std::wstring& candidate) {
+        const std::wstring path = JoinPath(folder, candidate);
+        return platform::FileExists(path) ||
+               std::any_of(reserved.begin(), reserved.end(),
+                           [&](const std::wstring& r) { return EqualsNoCase(r, path); });
+    });
+}
+
 void Backup(Setup& setup, const BackupKind& kind, const std::wstring& filePath, const std::wstring& fileName,
             const std::wstring& indexSuffix) {
     ChooseRunFolder(setup, kind);
@@ -104,9 +117,7 @@ void Backup(Setup& setup, const BackupKind& kind, const std::wstring& filePath, 
     const std::wstring name = kind.folder;
     Step(setup, L" - Back up original file to " + name + L" folder");
     const std::wstring folder = RunFolder(setup, kind);
-    const std::wstring backupName = BackupName(fileName, [&](const std::wstring& candidate) {
-        return platform::FileExists(JoinPath(folder, candidate));
-    });
+    const std::wstring backupName = FreeBackupName(setup, folder, fileName);
     if (backupName != fileName)
         Step(setup, L" - A file with that name already exists in the backup folder - renaming");
     if (!CopyVerified(setup, filePath, JoinPath(folder, backupName)))
@@ -156,6 +167,30 @@ void BackupOverwrittenFile(Setup& setup, const std::wstring& filePath, const std
 void BackupSystemFile(Setup& setup, const std::wstring& filePath, const std::wstring& fileName, bool is64) {
     Backup(setup, kSystem, filePath, fileName, is64 ? L"<64BIT>" : L"");
     ++setup.install.SystemBackupsHeld;
+}
+
+bool BackupAtRestart(Setup& setup, const std::wstring& filePath, const std::wstring& fileName,
+                     bool systemBackup, bool is64) {
+    const BackupKind& kind = systemBackup ? kSystem : kOverwrite;
+    ChooseRunFolder(setup, kind);
+    OpenIndex(setup, kind);
+    Step(setup, L" - Back up original file to " + std::wstring(kind.folder) + L" folder");
+    Step(setup, L" - The original file is held open with no sharing, so it moves into the backup folder at "
+                L"the next restart");
+    const std::wstring folder = RunFolder(setup, kind);
+    const std::wstring backupName = FreeBackupName(setup, folder, fileName);
+    const std::wstring backup = JoinPath(folder, backupName);
+    if (const unsigned long error = ReplaceAtRestart(setup, filePath, backup); error != 0) {
+        Step(setup,
+             L" - ERROR: Windows did not accept the move at restart: " + platform::SystemErrorText(error));
+        return false;
+    }
+    setup.install.RestartMoveSources.push_back(filePath);
+    setup.install.DeferredBackups.push_back(backup);
+    WriteIndexLine(setup, kind, backupName + L"<TO>" + filePath + (systemBackup && is64 ? L"<64BIT>" : L""));
+    if (systemBackup)
+        ++setup.install.SystemBackupsHeld;
+    return true;
 }
 
 bool RestoreSystemFile(Setup& setup, const std::wstring& filePath, const std::wstring& fileName) {
@@ -218,6 +253,7 @@ void RollbackInstall(Setup& setup) {
     const Folders& f = setup.folders;
     install.OverwriteIndex.reset();
     install.SystemIndex.reset();
+    CancelInUseReplacements(setup);
 
     // 1. This run's system-file backup folder goes when it holds nothing; replaced system files stay.
     if (install.SystemBackupFolderNumber != 0) {

@@ -18,6 +18,13 @@ void BackupOverwrittenFile(Setup& setup, const std::wstring& filePath, const std
 // The same for a versioned file replaced by a newer one (system files, components).
 void BackupSystemFile(Setup& setup, const std::wstring& filePath, const std::wstring& fileName, bool is64);
 
+// For an original that a program holds open with no sharing, which cannot be copied now: Windows is
+// asked to move it into this run's backup folder at its next start, and the backup is recorded as
+// taken once Windows agreed. False when the move was refused. Throws SetupError when the backup folder
+// or its index cannot be prepared.
+bool BackupAtRestart(Setup& setup, const std::wstring& filePath, const std::wstring& fileName,
+                     bool systemBackup, bool is64);
+
 // Puts the newest system-file backup of that name back (a replaced component could not be
 // registered). The backup is deleted only once the file is back and checked; false when it is not.
 bool RestoreSystemFile(Setup& setup, const std::wstring& filePath, const std::wstring& fileName);

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
 #include <unordered_set>
 
 #include "core/text.h"
@@ -10,12 +11,14 @@
 #include "engine/backups.h"
 #include "engine/copy_rules.h"
 #include "engine/file_ops.h"
+#include "engine/in_use_replacement.h"
 #include "engine/progress.h"
 #include "engine/registration.h"
 #include "log/install_log_lines.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/redirection.h"
+#include "platform/restart_moves.h"
 #include "platform/version_info.h"
 #include "run/end_setup.h"
 #include "run/exit_codes.h"
@@ -75,7 +78,12 @@ private:
     // Makes the target folder when it is missing; the last folder known to exist is not asked again.
     bool EnsureFolder(const InstallEntry& entry, const std::wstring& folder, const std::wstring& sourceFolder,
                       bool announce);
-    void ReplaceOriginal(const InstallEntry& entry, const std::wstring& target, bool systemBackup);
+    // Clears an existing file's attributes, backs it up and deletes it; false when it is in use and was
+    // handed to the restart instead (the entry is then done).
+    bool ReplaceOriginal(const InstallEntry& entry, const std::wstring& source, const std::wstring& target,
+                         bool systemBackup);
+    void HandToRestart(const InstallEntry& entry, const std::wstring& source, const std::wstring& target,
+                       bool versioned, bool backupAtRestart);
     void RestoreBaseRedirection(bool afterLoop);
     bool ExistingFilesTest();
     // Whether a target is there: a folder this run made holds only what this run put into it, which
@@ -448,9 +456,10 @@ void FilePhase::NewComponent(const InstallEntry& entry, const std::wstring& sour
         Step(setup_, kDone);
 }
 
-// Clears an existing file's attributes, backs it up and deletes it; the original stays when the backup
-// cannot be made. A locked file ends the install (it cannot be replaced until a restart).
-void FilePhase::ReplaceOriginal(const InstallEntry& entry, const std::wstring& target, bool systemBackup) {
+// The original stays when the backup cannot be made, unless a program holds it open without sharing:
+// then its backup, like its replacement, waits for the restart.
+bool FilePhase::ReplaceOriginal(const InstallEntry& entry, const std::wstring& source,
+                                const std::wstring& target, bool systemBackup) {
     platform::SetAttributes(target, FILE_ATTRIBUTE_NORMAL);
     try {
         if (systemBackup)
@@ -458,6 +467,10 @@ void FilePhase::ReplaceOriginal(const InstallEntry& entry, const std::wstring& t
         else
             BackupOverwrittenFile(setup_, target, Split(target).name);
     } catch (const SetupError& error) {
+        if (platform::HeldWithoutSharing(target)) {
+            HandToRestart(entry, source, target, systemBackup, true);
+            return false;
+        }
         Step(setup_, L" - ERROR: The original file could not be backed up, so it stays in place");
         Failed(entry, error.number(), error.description());
         throw EntrySkipped{};
@@ -465,16 +478,46 @@ void FilePhase::ReplaceOriginal(const InstallEntry& entry, const std::wstring& t
     Step(setup_, systemBackup ? L" - Delete the existing file" : L" - Remove original file");
     const unsigned long error = DeleteFileReporting(target);
     if (error == 0)
-        return;
+        return true;
     if (IsLockedError(error)) {
-        if (systemBackup)
-            Step(setup_, is64_ ? L" - Call InUseProcess (64-bit)" : L" - Call InUseProcess (32-bit)");
-        FailInstall(static_cast<long>(error),
-                    L"The file " + target + L" is in use: " + platform::SystemErrorText(error));
+        HandToRestart(entry, source, target, systemBackup, false);
+        return false;
     }
     Failed(entry, static_cast<long>(error),
            L"The file " + target + L" could not be removed: " + platform::SystemErrorText(error));
     throw EntrySkipped{};
+}
+
+// A locked file is replaced when Windows next starts. An install for the current user only cannot ask
+// for that, and a locked file ends it.
+void FilePhase::HandToRestart(const InstallEntry& entry, const std::wstring& source,
+                              const std::wstring& target, bool versioned, bool backupAtRestart) {
+    if (versioned)
+        Step(setup_, is64_ ? L" - Call InUseProcess (64-bit)" : L" - Call InUseProcess (32-bit)");
+    if (setup_.system.InstallScope == 2)
+        FailInstall(32, L"The file " + target + L" is in use: " + platform::SystemErrorText(32));
+    InstallState& install = setup_.install;
+    ++install.InUseCount;
+    std::function<bool()> backupFirst;
+    if (backupAtRestart) {
+        backupFirst = [&] {
+            try {
+                return BackupAtRestart(setup_, target, Split(target).name, versioned, is64_);
+            } catch (const SetupError& error) {
+                Step(setup_, L" - ERROR: " + error.description());
+                return false;
+            }
+        };
+    }
+    const InUseFile file{source, target, versioned, is64_, !register_};
+    if (!ScheduleInUseReplacement(setup_, install.InUseCount, file, backupFirst)) {
+        Failed(entry, 32,
+               L"The file " + target + L" is in use and could not be replaced at the next restart");
+        throw EntrySkipped{};
+    }
+    if (!versioned)
+        install.InstalledFiles.push_back(target);
+    Step(setup_, kDone);
 }
 
 void FilePhase::SingleFile(const InstallEntry& entry, const std::wstring& source,
@@ -495,7 +538,8 @@ void FilePhase::SingleFile(const InstallEntry& entry, const std::wstring& source
         Step(setup_, L" - Change original file attribute to normal");
         oldAttributes = platform::FileAttributes(target);
         Step(setup_, L" - Original file attributes: " + std::to_wstring(oldAttributes.value_or(0)));
-        ReplaceOriginal(entry, target, false);
+        if (!ReplaceOriginal(entry, source, target, false))
+            return;
     }
     Step(setup_, L" - Copying file");
     const CopyOutcome copy = Copy(source, target);
@@ -609,7 +653,8 @@ void FilePhase::WildcardFile(const InstallEntry& entry, const std::wstring& sour
         ++setup_.install.OverwrittenCount;
         Step(setup_, L" - Change original file attribute to normal");
         oldAttributes = platform::FileAttributes(target);
-        ReplaceOriginal(entry, target, false);
+        if (!ReplaceOriginal(entry, source, target, false))
+            return;
     }
     Step(setup_, (patch ? L" - Patch Copy file: " : L" - Copy file: ") + source + L"<TO>" + target);
     if (!Copy(source, target)) {
@@ -727,7 +772,8 @@ void FilePhase::VersionedReplacement(const InstallEntry& entry, Variant variant,
     Step(setup_, L" - Get existing file attributes");
     const std::optional<std::uint32_t> attributes = platform::FileAttributes(target);
     Step(setup_, L" - Set existing file attribute to normal");
-    ReplaceOriginal(entry, target, true);
+    if (!ReplaceOriginal(entry, source, target, true))
+        return;
     Step(setup_, wildcard ? L" - Copy file: " + source + L"<TO>" + target + L" (DLL/OCX file)"
                           : L" - Copy the source file to target");
     if (!Copy(source, target)) {

@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "engine/backups.h"
 #include "engine/copy_files.h"
+#include "engine/in_use_replacement.h"
 #include "engine/program_folder.h"
 #include "engine/progress.h"
 #include "engine/restore_point.h"
@@ -320,6 +321,7 @@ void InstallProgram(Setup& setup) {
 }
 
 void UndoInstall(Setup& setup) {
+    CancelInUseReplacements(setup);
     const InstallState& install = setup.install;
     if (install.UninstallInfoWritten && !install.InstalledUninstallerPath.empty() &&
         !install.UninstallDefinitionPath.empty() && platform::FileExists(install.InstalledUninstallerPath)) {

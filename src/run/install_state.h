@@ -42,6 +42,13 @@ struct InstallState {
     unsigned long long LastMessagePump = 0; // tick count of the last time windows were let run
     unsigned long LastExitCode = 0;
     bool RestartRequired = false;
+    // Replacement at restart: the sources of the moves this run asked Windows for (temporary copies, and
+    // originals whose backup is taken at the restart), the files they replace, the backup places those
+    // originals go to, and whether the run-once registration command has been written.
+    std::vector<std::wstring> RestartMoveSources;
+    std::vector<std::wstring> RestartTargets;
+    std::vector<std::wstring> DeferredBackups;
+    bool RestartRegistrationWritten = false;
     std::wstring UninstallerTempCopy;
     std::wstring InstalledUninstallerPath;
     std::wstring UninstallDefinitionPath;

@@ -1,8 +1,13 @@
-// Files in use under Wine: running programs that hold files of a patch are found and ended.
+// Files in use under Wine: running programs that hold files of a patch are found and ended; files that
+// a program holds open are replaced when Windows next starts ("wineboot -r" plays the restart), with
+// their components registered after it.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <algorithm>
+
+#include "core/codepage.h"
 #include "core/text.h"
 #include "harness/environment.h"
 #include "harness/install_checks.h"
@@ -11,11 +16,16 @@
 #include "harness/ui_driver.h"
 #include "platform/file_system.h"
 #include "platform/handles.h"
+#include "platform/registry.h"
+#include "platform/shell_folders.h"
 
 namespace zev::test {
 namespace {
 
 constexpr DWORD kEnd = 60000;
+constexpr wchar_t kRegisteredKey[] = L"Software\\ZEVTest\\Registered";
+constexpr wchar_t kRunOnceKey[] = L"SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION\\RUNONCE";
+constexpr wchar_t kSessionManager[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 
 std::vector<std::wstring> Definition(const std::wstring& name, const std::vector<std::wstring>& programInfo,
                                      const std::vector<std::wstring>& install,
@@ -37,9 +47,289 @@ std::wstring FreshFolder(const std::wstring& name) {
     return folder;
 }
 
+std::wstring LogPath(const std::wstring& cleanName) {
+    return JoinPath(TempFolder(), L"Install Log-" + cleanName + L".txt");
+}
+
 void WriteText(const std::wstring& path, const std::string& bytes) {
     MakeFolders(platform::FolderOf(path));
     ASSERT_TRUE(platform::WriteFileBytes(path, bytes));
+}
+
+void PlaceFixture(const std::wstring& fixture, const std::wstring& target) {
+    MakeFolders(platform::FolderOf(target));
+    ASSERT_TRUE(CopyFileW(JoinPath(FixtureFolder(), fixture).c_str(), target.c_str(), FALSE))
+        << "missing fixture";
+}
+
+// A program that holds a file open, with no sharing or letting others read, until it is released.
+class HeldFile {
+public:
+    HeldFile(const std::wstring& path, bool letOthersRead, const std::wstring& name)
+        : event_(L"ZEVTestHold-" + name), release_(CreateEventW(nullptr, TRUE, FALSE, event_.c_str())),
+          held_(CreateEventW(nullptr, TRUE, FALSE, (event_ + L"-held").c_str())),
+          holder_(JoinPath(FixtureFolder(), L"holder.exe"),
+                  std::wstring(letOthersRead ? L"read " : L"none ") + event_ + L" " + path, L"C:\\") {}
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    ~HeldFile() { Release(); }
+
+    bool Held() { return holder_.Started() && WaitForSingleObject(held_.get(), 20000) == WAIT_OBJECT_0; }
+    // The program lets go of the file and ends, as every program does before a restart.
+    void Release() {
+        SetEvent(release_.get());
+        holder_.Wait(20000);
+    }
+
+private:
+    std::wstring event_;
+    platform::UniqueHandle release_;
+    platform::UniqueHandle held_;
+    RunningProgram holder_;
+};
+
+// The moves Windows has been asked to make at its next start, as the registry holds them.
+std::vector<std::pair<std::wstring, std::wstring>> PendingMoves() {
+    std::vector<std::pair<std::wstring, std::wstring>> moves;
+    const auto value = platform::ReadRegistryValue(HKEY_LOCAL_MACHINE, kSessionManager,
+                                                   L"PendingFileRenameOperations", RegistryView::View64);
+    if (!value)
+        return moves;
+    const std::wstring all(reinterpret_cast<const wchar_t*>(value->data.data()),
+                           value->data.size() / sizeof(wchar_t));
+    std::vector<std::wstring> strings = Split(all, L'\0');
+    for (std::size_t i = 0; i + 1 < strings.size(); i += 2) {
+        if (!strings[i].empty())
+            moves.emplace_back(strings[i], strings[i + 1]);
+    }
+    return moves;
+}
+
+std::wstring Listed(const std::wstring& path) {
+    return L"\\??\\" + path;
+}
+
+// The position of a move in the list; -1 when it is not there.
+int MoveAt(const std::vector<std::pair<std::wstring, std::wstring>>& moves, const std::wstring& from,
+           const std::wstring& to) {
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        if (EqualsNoCase(moves[i].first, Listed(from)) && EqualsNoCase(moves[i].second, L"!" + Listed(to)))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool Names(const std::vector<std::pair<std::wstring, std::wstring>>& moves, const std::wstring& path) {
+    for (const auto& [from, to] : moves) {
+        if (ContainsNoCase(from, path) || ContainsNoCase(to, path))
+            return true;
+    }
+    return false;
+}
+
+void Restart() {
+    const RunResult restart =
+        RunProgram(JoinPath(platform::SystemSystemFolder(), L"wineboot.exe"), L"-r", L"C:\\");
+    ASSERT_TRUE(restart.finished);
+}
+
+std::optional<std::wstring> RunOnceCommand() {
+    return platform::ReadRegistryString(HKEY_CURRENT_USER, kRunOnceKey, L"ZEVRegMod", RegistryView::View64);
+}
+
+std::optional<std::wstring> Registered(const std::wstring& fileName) {
+    return platform::ReadRegistryString(HKEY_CURRENT_USER, kRegisteredKey, fileName, RegistryView::View64);
+}
+
+std::string Fixture(const std::wstring& name) {
+    return FileBytes(JoinPath(FixtureFolder(), name));
+}
+
+// Two files of a patch are held by running programs, one letting others read it and one not: both are
+// copied beside the program, handed to the restart and replaced by it; the one that could not be read
+// goes into the backup folder at the same restart, just before its replacement arrives.
+TEST(RestartReplacement, HeldFilesAreReplacedAtTheNextRestart) {
+    const std::wstring folder = FreshFolder(L"InUseFiles");
+    const std::wstring shared = JoinPath(folder, L"shared.txt");
+    const std::wstring exclusive = JoinPath(folder, L"exclusive.txt");
+    const std::wstring free = JoinPath(folder, L"free.txt");
+    WriteText(shared, "old shared");
+    WriteText(exclusive, "old exclusive");
+    WriteText(free, "old free");
+    TestPackage package(L"inuse-files");
+    package.CopySetup();
+    package.WriteFile(L"shared.txt", "new shared");
+    package.WriteFile(L"exclusive.txt", "new exclusive");
+    package.WriteFile(L"free.txt", "new free");
+    package.WriteDefinition(Definition(L"InUse Files", {L"TYPE:PATCH", L"UNINSTALLSUPPORT:0"},
+                                       {L"shared.txt<TO><PROGRAMFOLDER>\\shared.txt",
+                                        L"exclusive.txt<TO><PROGRAMFOLDER>\\exclusive.txt",
+                                        L"free.txt<TO><PROGRAMFOLDER>\\free.txt"}));
+    HeldFile readable(shared, true, L"shared");
+    HeldFile unreadable(exclusive, false, L"exclusive");
+    ASSERT_TRUE(readable.Held());
+    ASSERT_TRUE(unreadable.Held());
+
+    const RunResult result = package.Run(L"/SILENT /NORESTART /D=\"" + folder + L"\"", kEnd);
+
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 3010u) << ReturnErrorText().value_or(L"");
+    const std::wstring temp1 = JoinPath(folder, L"zevprocren1.dat");
+    const std::wstring temp2 = JoinPath(folder, L"zevprocren2.dat");
+    EXPECT_EQ(FileBytes(temp1), "new shared");
+    EXPECT_EQ(FileBytes(temp2), "new exclusive");
+    EXPECT_EQ(FileBytes(free), "new free");
+    const std::wstring backups = JoinPath(folder, L"OverwriteFileBackups\\1");
+    EXPECT_EQ(FileBytes(JoinPath(backups, L"shared.txt")), "old shared");
+    EXPECT_FALSE(platform::FileExists(JoinPath(backups, L"exclusive.txt")));
+    // Recorded as taken: the uninstaller and a rollback find it there after the restart.
+    const std::string index = FileBytes(JoinPath(backups, L"ovindex.dat"));
+    EXPECT_NE(index.find("exclusive.txt<TO>C:\\zev-e2e\\InUseFiles\\exclusive.txt"), std::string::npos)
+        << index;
+
+    const auto moves = PendingMoves();
+    EXPECT_GE(MoveAt(moves, temp1, shared), 0);
+    const int backupMove = MoveAt(moves, exclusive, JoinPath(backups, L"exclusive.txt"));
+    const int replacement = MoveAt(moves, temp2, exclusive);
+    EXPECT_GE(backupMove, 0);
+    EXPECT_GT(replacement, backupMove) << "the original must leave before its replacement arrives";
+
+    const std::vector<std::wstring> steps = StepTexts(LogLines(LogPath(L"InUseFiles")));
+    EXPECT_TRUE(InOrder(
+        steps, {L" - Processing file (ERROR MODE 1): " + package.Path(L"shared.txt") + L"<TO>" + shared,
+                L" - Back up original file to OverwriteFileBackups folder", L" - Remove original file",
+                L" - File is IN USE!", L" - Will overwrite on Reboot", L" - Reboot mode will be set",
+                L" - Writing temp file to program path as: zevprocren1.dat",
+                L" - Now processing to set file for reboot replace", L" - Done processing this file",
+                L" - Processing file (ERROR MODE 1): " + package.Path(L"exclusive.txt") + L"<TO>" + exclusive,
+                L" - File is IN USE!", L" - Writing temp file to program path as: zevprocren2.dat",
+                L" - Back up original file to OverwriteFileBackups folder",
+                L" - The original file is held open with no sharing, so it moves into the backup "
+                L"folder at the next restart",
+                L" - Now processing to set file for reboot replace", L" - Done processing this file",
+                L" - END Copying Files"}));
+
+    readable.Release();
+    unreadable.Release();
+    Restart();
+    EXPECT_EQ(FileBytes(shared), "new shared");
+    EXPECT_EQ(FileBytes(exclusive), "new exclusive");
+    EXPECT_EQ(FileBytes(JoinPath(backups, L"exclusive.txt")), "old exclusive");
+    EXPECT_FALSE(platform::FileExists(temp1));
+    EXPECT_FALSE(platform::FileExists(temp2));
+    EXPECT_FALSE(Names(PendingMoves(), folder));
+    platform::DeleteFilePath(LogPath(L"InUseFiles"));
+}
+
+// Held 64-bit components outside the program folder (held as a running program holds a library it
+// uses), one registered and one marked <NOREG>: both wait in "ZEVregisf.dat", and the run-once command has
+// the uninstaller (or, without one, a copy of it) register only the first after the restart.
+TEST(RestartRegistration, OnlyComponentsToRegisterAreRegisteredAfterTheRestart) {
+    const struct {
+        const wchar_t* name;
+        bool uninstaller;
+    } cases[] = {{L"InUse Components", true}, {L"InUse NoUninstaller", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.uninstaller ? "with uninstaller" : "without uninstaller"));
+        const std::wstring cleanName = ReplaceAllNoCase(c.name, L" ", L"");
+        const std::wstring folder = FreshFolder(cleanName);
+        const std::wstring shared = FreshFolder(L"SharedFor" + cleanName);
+        const std::wstring yes = JoinPath(shared, L"zvinuseyes.dll");
+        const std::wstring no = JoinPath(shared, L"zvinuseno.dll");
+        PlaceFixture(L"comp_1_0.dll", yes);
+        PlaceFixture(L"comp_1_0.dll", no);
+        for (const wchar_t* name : {L"zvinuseyes.dll", L"zvinuseno.dll"})
+            platform::DeleteRegistryValue(HKEY_CURRENT_USER, kRegisteredKey, name, RegistryView::View64);
+        platform::DeleteRegistryValue(HKEY_CURRENT_USER, kRunOnceKey, L"ZEVRegMod", RegistryView::View64);
+        TestPackage package(L"inuse-" + cleanName);
+        package.CopySetup();
+        ASSERT_NO_FATAL_FAILURE(PlaceFixture(L"comp_2_0.dll", package.Path(L"zvinuseyes.dll")));
+        ASSERT_NO_FATAL_FAILURE(PlaceFixture(L"comp_2_0.dll", package.Path(L"zvinuseno.dll")));
+        std::vector<std::wstring> info = {L"INSTALLAS64BIT:1"};
+        if (!c.uninstaller)
+            info.push_back(L"UNINSTALLSUPPORT:0");
+        package.WriteDefinition(
+            Definition(c.name, info, {L"zvinuseyes.dll<TO>" + yes, L"zvinuseno.dll<TO>" + no + L"<NOREG>"}));
+        HeldFile heldYes(yes, true, cleanName + L"-yes");
+        HeldFile heldNo(no, true, cleanName + L"-no");
+        ASSERT_TRUE(heldYes.Held());
+        ASSERT_TRUE(heldNo.Held());
+
+        const RunResult result = package.Run(L"/SILENT /NORESTART /D=\"" + folder + L"\"", kEnd);
+
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.exitCode, 3010u) << ReturnErrorText().value_or(L"");
+        EXPECT_TRUE(FileBytes(JoinPath(folder, L"zevprocren1.dat")) == Fixture(L"comp_2_0.dll"));
+        EXPECT_TRUE(FileBytes(JoinPath(folder, L"zevprocren2.dat")) == Fixture(L"comp_2_0.dll"));
+        EXPECT_EQ(FileBytes(JoinPath(folder, L"ZEVregisf.dat")),
+                  WideToAnsi(yes + L"<64BIT><YESREG>\r\n" + no + L"<64BIT><NOREG>\r\n"));
+        const std::wstring program =
+            JoinPath(folder, c.uninstaller ? L"Uninstall-" + cleanName + L".exe" : L"ZEVExtraProc.exe");
+        EXPECT_EQ(RunOnceCommand(), L"\"" + program + L"\" /PROCREG:\"" + folder + L"\"");
+        if (!c.uninstaller) {
+            EXPECT_TRUE(FileBytes(program) == FileBytes(JoinPath(BinFolder(), L"ZEVUninstaller.exe")));
+        }
+        const std::vector<std::wstring> steps = StepTexts(LogLines(LogPath(cleanName)));
+        EXPECT_TRUE(
+            InOrder(steps, {L" - Unregister existing file (64-bit)", L" - Call InUseProcess (64-bit)",
+                            L" - File is IN USE!", L" - Write ZEVregisf.dat to program path",
+                            L" - Write to ZEVregisf.dat as 64-bit", L" - Done processing this file",
+                            L" - Call InUseProcess (64-bit)", L" - Write ZEVregisf.dat to program path"}));
+        const std::wstring runOnceLine =
+            c.uninstaller
+                ? L" - Write RunOnce key to uninstaller prog which will just process the registering of "
+                  L"sys files after restart"
+                : L" - Write RunOnce key to uninstaller prog (in prog folder) which will just process the "
+                  L"registering of sys files after restart";
+        EXPECT_EQ(std::count(steps.begin(), steps.end(), runOnceLine), 1) << "the command is written once";
+
+        heldYes.Release();
+        heldNo.Release();
+        Restart();
+        EXPECT_TRUE(FileBytes(yes) == Fixture(L"comp_2_0.dll"));
+        EXPECT_TRUE(FileBytes(no) == Fixture(L"comp_2_0.dll"));
+        // Windows runs the command at the next logon; Wine's restart leaves the current user's run-once
+        // list alone, so the test runs it as the logon would.
+        if (const auto command = RunOnceCommand()) {
+            const std::size_t close = command->find(L'"', 1);
+            ASSERT_NE(close, std::wstring::npos);
+            const RunResult registration =
+                RunProgram(command->substr(1, close - 1), Trim(command->substr(close + 1)), L"C:\\");
+            ASSERT_TRUE(registration.finished);
+            EXPECT_EQ(registration.exitCode, 0u);
+            platform::DeleteRegistryValue(HKEY_CURRENT_USER, kRunOnceKey, L"ZEVRegMod", RegistryView::View64);
+        }
+        EXPECT_EQ(Registered(L"zvinuseyes.dll"), L"2.0.0.0");
+        EXPECT_FALSE(Registered(L"zvinuseno.dll"));
+        RemoveTree(shared);
+        platform::DeleteFilePath(LogPath(cleanName));
+    }
+}
+
+// A failed install takes back its replacements: nothing of it waits for the restart.
+TEST(RestartReplacement, AFailedInstallLeavesNothingForTheRestart) {
+    const std::wstring folder = FreshFolder(L"InUseFailed");
+    const std::wstring held = JoinPath(folder, L"held.txt");
+    WriteText(held, "old held");
+    TestPackage package(L"inuse-failed");
+    package.CopySetup();
+    package.WriteFile(L"held.txt", "new held");
+    package.WriteDefinition(Definition(
+        L"InUse Failed", {L"TYPE:PATCH", L"UNINSTALLSUPPORT:0"},
+        {L"held.txt<TO><PROGRAMFOLDER>\\held.txt", L"missing.txt<TO><PROGRAMFOLDER>\\missing.txt"}));
+    HeldFile holder(held, false, L"failed");
+    ASSERT_TRUE(holder.Held());
+
+    const RunResult result = package.Run(L"/SILENT /NORESTART /D=\"" + folder + L"\"", kEnd);
+
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 3u);
+    EXPECT_FALSE(Names(PendingMoves(), folder));
+    EXPECT_FALSE(platform::FileExists(JoinPath(folder, L"zevprocren1.dat")));
+    holder.Release();
+    Restart();
+    EXPECT_EQ(FileBytes(held), "old held");
+    platform::DeleteFilePath(LogPath(L"InUseFailed"));
 }
 
 // A copy of the waiter fixture running as `path` until its event is set.
@@ -75,8 +365,8 @@ PatchWithPrograms MakePatchWithPrograms(const std::wstring& name) {
     PatchWithPrograms patch{FreshFolder(name), L"", L"", TestPackage(L"inuse-" + name)};
     patch.app = JoinPath(patch.folder, L"bin\\app.exe");
     patch.sibling = JoinPath(FreshFolder(name + L"2"), L"other.exe");
-    EXPECT_TRUE(PlaceFixture(L"waiter.exe", patch.app));
-    EXPECT_TRUE(PlaceFixture(L"waiter.exe", patch.sibling));
+    PlaceFixture(L"waiter.exe", patch.app);
+    PlaceFixture(L"waiter.exe", patch.sibling);
     WriteText(JoinPath(patch.folder, L"data.txt"), "old data");
     patch.package.CopySetup();
     patch.package.WriteFile(L"data.txt", "new data");
@@ -109,7 +399,8 @@ TEST(RunningProcesses, SilentPatchEndsTheProgramsOfItsFolder) {
     const std::vector<std::wstring> steps = StepTexts(LogLines(LogPath(L"PatchRunning")));
     EXPECT_TRUE(InOrder(
         steps, {L" - Since this is a patch or upgrade, check to see if any running processes match any of "
-                L"the target paths",
+                L"the target "
+                L"paths",
                 L" - First we are going to see if we can get the running processes",
                 L" - We got the currently running processes", L" - **BEGIN RUNNING PROCESSES**",
                 L" - **END RUNNING PROCESSES**",
@@ -127,8 +418,8 @@ TEST(RunningProcesses, SilentPatchEndsTheProgramsOfItsFolder) {
     platform::DeleteFilePath(LogPath(L"PatchRunning"));
 }
 
-// An interactive patch asks first: No (a click sent from another process) leaves the program running
-// and the patch goes on; Yes (Enter on the default button) ends it.
+// An interactive patch asks first: No (Esc) leaves the program running and the patch goes on; Yes
+// (Enter on the default button) ends it.
 TEST(RunningProcesses, InteractivePatchAsksFirst) {
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
@@ -148,10 +439,13 @@ TEST(RunningProcesses, InteractivePatchAsksFirst) {
               L"closed.",
               L"Do you want this setup program to close them for you automatically before proceeding?"})
             EXPECT_NE(text.find(part), std::wstring::npos) << std::string(part, part + wcslen(part));
-        if (yes)
-            ASSERT_TRUE(PressKey(question, VK_RETURN)); // the default button
-        else
-            ASSERT_TRUE(ClickButton(question, L"No"));
+        // The keys go to the focused Yes button, as a person's would.
+        const std::vector<Control> controls = ControlsOf(question);
+        const Control* button = FindControl(controls, L"Yes");
+        ASSERT_NE(button, nullptr);
+        const WPARAM key = yes ? VK_RETURN : VK_ESCAPE;
+        PostMessageW(button->handle, WM_KEYDOWN, key, 1);
+        PostMessageW(button->handle, WM_KEYUP, key, 1u | 0xC0000000u);
 
         ASSERT_TRUE(setup.Wait(kEnd));
         EXPECT_EQ(setup.ExitCode(), 0u);
@@ -163,6 +457,66 @@ TEST(RunningProcesses, InteractivePatchAsksFirst) {
                                 : L" - User doesn't want them to end, so we'll leave the processes alone"));
         platform::DeleteFilePath(LogPath(name));
     }
+}
+
+// Posts a button's click: the answer may be a long install that a sent click would wait for.
+bool PostClick(HWND window, const std::wstring& text) {
+    const std::vector<Control> controls = ControlsOf(window);
+    const Control* button = FindControl(controls, text);
+    return button && PostMessageW(window, WM_COMMAND, MAKEWPARAM(button->id, BN_CLICKED),
+                                  reinterpret_cast<LPARAM>(button->handle)) != FALSE;
+}
+
+// An interactive install that needs a restart says so in its success dialog and offers the box that
+// puts the restart off; the test ticks it, so nothing restarts.
+TEST(RestartSuccess, ClassicSuccessDialogOffersTheRestart) {
+    const std::wstring folder = FreshFolder(L"InUseClassic");
+    const std::wstring outside = FreshFolder(L"HeldBesideInUseClassic");
+    const std::wstring held = JoinPath(outside, L"held.txt");
+    WriteText(held, "old held");
+    TestPackage package(L"inuse-classic");
+    package.CopySetup();
+    package.WriteFile(L"held.txt", "new held");
+    std::vector<std::wstring> lines =
+        Definition(L"InUse Classic", {}, {L"OVERWRITE:1", L"held.txt<TO>" + held}, {});
+    lines.insert(lines.begin() + 4, {L"<GUI>", L"GUITYPE:CLASSIC", L"</GUI>"});
+    package.WriteDefinition(lines);
+    HeldFile holder(held, true, L"classic");
+    ASSERT_TRUE(holder.Held());
+    RunningProgram setup(package.SetupPath(), L"/D=\"" + folder + L"\"", package.Folder());
+
+    HWND window = WaitForWindow(setup.ProcessId(), L"InUse Classic 1.0 Setup Program");
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PostClick(window, L"Install\r\nNow!"));
+    HWND success = WaitForWindow(setup.ProcessId(), L"Install Successful", 30000);
+    ASSERT_NE(success, nullptr) << WideToAnsi(DescribeWindows(setup.ProcessId()));
+    Screenshot(success, L"inuse-success-restart");
+    EXPECT_NE(StaticTexts(success).find(
+                  L"Your computer must be restarted in order for this program to work "
+                  L"correctly. When you click OK, your computer will restart. Please save any "
+                  L"open documents before clicking OK."),
+              std::wstring::npos);
+    std::vector<Control> controls = ControlsOf(success);
+    const Control* box = FindControl(controls, L"Do not restart now - I will restart later");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->visible);
+    EXPECT_FALSE(box->checked);
+    EXPECT_EQ(FindControl(controls, L"Open the InUse Classic program when you click OK"), nullptr);
+    SetCheck(box->handle, true);
+    controls = ControlsOf(success);
+    box = FindControl(controls, L"Do not restart now - I will restart later");
+    // Pressing OK with the box unticked would restart: under Wine that ends every program of the prefix.
+    ASSERT_TRUE(box && box->checked);
+    Screenshot(success, L"inuse-success-restart-declined");
+    ASSERT_TRUE(PostClick(success, L"OK"));
+
+    ASSERT_TRUE(setup.Wait(kEnd));
+    EXPECT_EQ(setup.ExitCode(), 0u);
+    EXPECT_EQ(FileBytes(JoinPath(folder, L"zevprocren1.dat")), "new held");
+    EXPECT_GE(MoveAt(PendingMoves(), JoinPath(folder, L"zevprocren1.dat"), held), 0);
+    holder.Release();
+    Restart();
+    EXPECT_EQ(FileBytes(held), "new held");
 }
 
 } // namespace
