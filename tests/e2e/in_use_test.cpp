@@ -47,19 +47,9 @@ std::wstring FreshFolder(const std::wstring& name) {
     return folder;
 }
 
-std::wstring LogPath(const std::wstring& cleanName) {
-    return JoinPath(TempFolder(), L"Install Log-" + cleanName + L".txt");
-}
-
 void WriteText(const std::wstring& path, const std::string& bytes) {
     MakeFolders(platform::FolderOf(path));
     ASSERT_TRUE(platform::WriteFileBytes(path, bytes));
-}
-
-void PlaceFixture(const std::wstring& fixture, const std::wstring& target) {
-    MakeFolders(platform::FolderOf(target));
-    ASSERT_TRUE(CopyFileW(JoinPath(FixtureFolder(), fixture).c_str(), target.c_str(), FALSE))
-        << "missing fixture";
 }
 
 // A program that holds a file open, with no sharing or letting others read, until it is released.
@@ -236,15 +226,15 @@ TEST(RestartRegistration, OnlyComponentsToRegisterAreRegisteredAfterTheRestart) 
         const std::wstring shared = FreshFolder(L"SharedFor" + cleanName);
         const std::wstring yes = JoinPath(shared, L"zvinuseyes.dll");
         const std::wstring no = JoinPath(shared, L"zvinuseno.dll");
-        PlaceFixture(L"comp_1_0.dll", yes);
-        PlaceFixture(L"comp_1_0.dll", no);
+        ASSERT_TRUE(PlaceFixture(L"comp_1_0.dll", yes));
+        ASSERT_TRUE(PlaceFixture(L"comp_1_0.dll", no));
         for (const wchar_t* name : {L"zvinuseyes.dll", L"zvinuseno.dll"})
             platform::DeleteRegistryValue(HKEY_CURRENT_USER, kRegisteredKey, name, RegistryView::View64);
         platform::DeleteRegistryValue(HKEY_CURRENT_USER, kRunOnceKey, L"ZEVRegMod", RegistryView::View64);
         TestPackage package(L"inuse-" + cleanName);
         package.CopySetup();
-        ASSERT_NO_FATAL_FAILURE(PlaceFixture(L"comp_2_0.dll", package.Path(L"zvinuseyes.dll")));
-        ASSERT_NO_FATAL_FAILURE(PlaceFixture(L"comp_2_0.dll", package.Path(L"zvinuseno.dll")));
+        ASSERT_TRUE(PlaceFixture(L"comp_2_0.dll", package.Path(L"zvinuseyes.dll")));
+        ASSERT_TRUE(PlaceFixture(L"comp_2_0.dll", package.Path(L"zvinuseno.dll")));
         std::vector<std::wstring> info = {L"INSTALLAS64BIT:1"};
         if (!c.uninstaller)
             info.push_back(L"UNINSTALLSUPPORT:0");
@@ -365,8 +355,8 @@ PatchWithPrograms MakePatchWithPrograms(const std::wstring& name) {
     PatchWithPrograms patch{FreshFolder(name), L"", L"", TestPackage(L"inuse-" + name)};
     patch.app = JoinPath(patch.folder, L"bin\\app.exe");
     patch.sibling = JoinPath(FreshFolder(name + L"2"), L"other.exe");
-    PlaceFixture(L"waiter.exe", patch.app);
-    PlaceFixture(L"waiter.exe", patch.sibling);
+    EXPECT_TRUE(PlaceFixture(L"waiter.exe", patch.app));
+    EXPECT_TRUE(PlaceFixture(L"waiter.exe", patch.sibling));
     WriteText(JoinPath(patch.folder, L"data.txt"), "old data");
     patch.package.CopySetup();
     patch.package.WriteFile(L"data.txt", "new data");
