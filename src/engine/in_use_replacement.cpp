@@ -27,11 +27,11 @@ void AppendRegistrationLine(Setup& setup, const InUseFile& file) {
     Step(setup, L" - Write ZEVregisf.dat to program path");
     Step(setup, file.is64 ? L" - Write to ZEVregisf.dat as 64-bit" : L" - Write to ZEVregisf.dat as 32-bit");
     const std::wstring path = JoinPath(setup.folders.ProgramFolder, kRegistrationList);
-    std::string bytes = platform::ReadFileBytes(path).value_or(std::string());
-    if (!bytes.empty() && !bytes.ends_with("\r\n"))
-        bytes += "\r\n";
-    bytes += WideToAnsi(RegistrationListLine(file.target, file.is64, file.noRegister) + L"\r\n");
-    if (!platform::WriteFileBytes(path, bytes))
+    std::wstring text = TextFromFileBytes(platform::ReadFileBytes(path).value_or(std::string()));
+    if (!text.empty() && !EndsWith(text, L"\r\n"))
+        text += L"\r\n";
+    text += RegistrationListLine(file.target, file.is64, file.noRegister) + L"\r\n";
+    if (!platform::WriteFileBytes(path, TextFileBytes(text)))
         Step(setup, L" - ERROR: " + path + L" could not be written");
 }
 

@@ -223,7 +223,10 @@ TEST(RestartRegistration, OnlyComponentsToRegisterAreRegisteredAfterTheRestart) 
         SCOPED_TRACE(testing::Message() << (c.uninstaller ? "with uninstaller" : "without uninstaller"));
         const std::wstring cleanName = ReplaceAllNoCase(c.name, L" ", L"");
         const std::wstring folder = FreshFolder(cleanName);
-        const std::wstring shared = FreshFolder(L"SharedFor" + cleanName);
+        // Without an uninstaller the components lie in a folder whose name the ANSI code page cannot hold;
+        // the definition reaches it through an environment token.
+        const std::wstring shared = FreshFolder(L"SharedFor" + cleanName + (c.uninstaller ? L"" : L" Κοινά"));
+        SetEnvironmentVariableW(L"ZEVINUSESHARED", shared.c_str());
         const std::wstring yes = JoinPath(shared, L"zvinuseyes.dll");
         const std::wstring no = JoinPath(shared, L"zvinuseno.dll");
         ASSERT_TRUE(PlaceFixture(L"comp_1_0.dll", yes));
@@ -238,8 +241,9 @@ TEST(RestartRegistration, OnlyComponentsToRegisterAreRegisteredAfterTheRestart) 
         std::vector<std::wstring> info = {L"INSTALLAS64BIT:1"};
         if (!c.uninstaller)
             info.push_back(L"UNINSTALLSUPPORT:0");
-        package.WriteDefinition(
-            Definition(c.name, info, {L"zvinuseyes.dll<TO>" + yes, L"zvinuseno.dll<TO>" + no + L"<NOREG>"}));
+        package.WriteDefinition(Definition(c.name, info,
+                                           {L"zvinuseyes.dll<TO><%ZEVINUSESHARED%>\\zvinuseyes.dll",
+                                            L"zvinuseno.dll<TO><%ZEVINUSESHARED%>\\zvinuseno.dll<NOREG>"}));
         HeldFile heldYes(yes, true, cleanName + L"-yes");
         HeldFile heldNo(no, true, cleanName + L"-no");
         ASSERT_TRUE(heldYes.Held());
@@ -251,8 +255,9 @@ TEST(RestartRegistration, OnlyComponentsToRegisterAreRegisteredAfterTheRestart) 
         EXPECT_EQ(result.exitCode, 3010u) << ReturnErrorText().value_or(L"");
         EXPECT_TRUE(FileBytes(JoinPath(folder, L"zevprocren1.dat")) == Fixture(L"comp_2_0.dll"));
         EXPECT_TRUE(FileBytes(JoinPath(folder, L"zevprocren2.dat")) == Fixture(L"comp_2_0.dll"));
+        const std::wstring listed = yes + L"<64BIT><YESREG>\r\n" + no + L"<64BIT><NOREG>\r\n";
         EXPECT_EQ(FileBytes(JoinPath(folder, L"ZEVregisf.dat")),
-                  WideToAnsi(yes + L"<64BIT><YESREG>\r\n" + no + L"<64BIT><NOREG>\r\n"));
+                  c.uninstaller ? WideToAnsi(listed) : "\xEF\xBB\xBF" + WideToUtf8(listed));
         const std::wstring program =
             JoinPath(folder, c.uninstaller ? L"Uninstall-" + cleanName + L".exe" : L"ZEVExtraProc.exe");
         EXPECT_EQ(RunOnceCommand(), L"\"" + program + L"\" /PROCREG:\"" + folder + L"\"");
@@ -291,6 +296,7 @@ TEST(RestartRegistration, OnlyComponentsToRegisterAreRegisteredAfterTheRestart) 
         }
         EXPECT_EQ(Registered(L"zvinuseyes.dll"), L"2.0.0.0");
         EXPECT_FALSE(Registered(L"zvinuseno.dll"));
+        SetEnvironmentVariableW(L"ZEVINUSESHARED", nullptr);
         RemoveTree(shared);
         platform::DeleteFilePath(LogPath(cleanName));
     }
@@ -389,8 +395,7 @@ TEST(RunningProcesses, SilentPatchEndsTheProgramsOfItsFolder) {
     const std::vector<std::wstring> steps = StepTexts(LogLines(LogPath(L"PatchRunning")));
     EXPECT_TRUE(InOrder(
         steps, {L" - Since this is a patch or upgrade, check to see if any running processes match any of "
-                L"the target "
-                L"paths",
+                L"the target paths",
                 L" - First we are going to see if we can get the running processes",
                 L" - We got the currently running processes", L" - **BEGIN RUNNING PROCESSES**",
                 L" - **END RUNNING PROCESSES**",
@@ -408,8 +413,8 @@ TEST(RunningProcesses, SilentPatchEndsTheProgramsOfItsFolder) {
     platform::DeleteFilePath(LogPath(L"PatchRunning"));
 }
 
-// An interactive patch asks first: No (Esc) leaves the program running and the patch goes on; Yes
-// (Enter on the default button) ends it.
+// An interactive patch asks first: No (a click sent from another process) leaves the program running
+// and the patch goes on; Yes (Enter on the default button) ends it.
 TEST(RunningProcesses, InteractivePatchAsksFirst) {
     for (const bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
@@ -429,13 +434,10 @@ TEST(RunningProcesses, InteractivePatchAsksFirst) {
               L"closed.",
               L"Do you want this setup program to close them for you automatically before proceeding?"})
             EXPECT_NE(text.find(part), std::wstring::npos) << std::string(part, part + wcslen(part));
-        // The keys go to the focused Yes button, as a person's would.
-        const std::vector<Control> controls = ControlsOf(question);
-        const Control* button = FindControl(controls, L"Yes");
-        ASSERT_NE(button, nullptr);
-        const WPARAM key = yes ? VK_RETURN : VK_ESCAPE;
-        PostMessageW(button->handle, WM_KEYDOWN, key, 1);
-        PostMessageW(button->handle, WM_KEYUP, key, 1u | 0xC0000000u);
+        if (yes)
+            ASSERT_TRUE(PressKey(question, VK_RETURN)); // the default button
+        else
+            ASSERT_TRUE(ClickButton(question, L"No"));
 
         ASSERT_TRUE(setup.Wait(kEnd));
         EXPECT_EQ(setup.ExitCode(), 0u);
@@ -447,14 +449,6 @@ TEST(RunningProcesses, InteractivePatchAsksFirst) {
                                 : L" - User doesn't want them to end, so we'll leave the processes alone"));
         platform::DeleteFilePath(LogPath(name));
     }
-}
-
-// Posts a button's click: the answer may be a long install that a sent click would wait for.
-bool PostClick(HWND window, const std::wstring& text) {
-    const std::vector<Control> controls = ControlsOf(window);
-    const Control* button = FindControl(controls, text);
-    return button && PostMessageW(window, WM_COMMAND, MAKEWPARAM(button->id, BN_CLICKED),
-                                  reinterpret_cast<LPARAM>(button->handle)) != FALSE;
 }
 
 // An interactive install that needs a restart says so in its success dialog and offers the box that
@@ -477,7 +471,7 @@ TEST(RestartSuccess, ClassicSuccessDialogOffersTheRestart) {
 
     HWND window = WaitForWindow(setup.ProcessId(), L"InUse Classic 1.0 Setup Program");
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(PostClick(window, L"Install\r\nNow!"));
+    ASSERT_TRUE(ClickButton(window, L"Install\r\nNow!"));
     HWND success = WaitForWindow(setup.ProcessId(), L"Install Successful", 30000);
     ASSERT_NE(success, nullptr) << WideToAnsi(DescribeWindows(setup.ProcessId()));
     Screenshot(success, L"inuse-success-restart");
@@ -498,7 +492,7 @@ TEST(RestartSuccess, ClassicSuccessDialogOffersTheRestart) {
     // Pressing OK with the box unticked would restart: under Wine that ends every program of the prefix.
     ASSERT_TRUE(box && box->checked);
     Screenshot(success, L"inuse-success-restart-declined");
-    ASSERT_TRUE(PostClick(success, L"OK"));
+    ASSERT_TRUE(ClickButton(success, L"OK"));
 
     ASSERT_TRUE(setup.Wait(kEnd));
     EXPECT_EQ(setup.ExitCode(), 0u);
