@@ -31,6 +31,7 @@ tools=(
     "wine wine" "wineserver wine"
     "Xvfb xvfb" "xdpyinfo x11-utils" "xdotool xdotool" "import imagemagick" "convert imagemagick"
     "file file" "git git" "perl perl-base" "md5sum coreutils"
+    "osslsigncode osslsigncode" "openssl openssl"
     "dpkg-source dpkg-dev" "localedef libc-bin"
 )
 bench_tools=("makensis nsis" "wixl wixl")

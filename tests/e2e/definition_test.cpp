@@ -144,6 +144,7 @@ TEST(PackageBuilder, CommandLineAndFileErrors) {
         {L"encipher plain.txt", 1, L"encipher"},
         {L"package --definition plain.txt --out pkg", 1, L"--setup"},
         {L"package --definition plain.txt --setup " + setup + L" --out pkg --colour red", 1, L"--colour"},
+        {L"package --definition plain.txt --setup " + setup + L" --out pkg --sign cert.p12", 1, L"signtool"},
         {L"encipher missing.txt out.txt", 2, L"missing.txt"},
         {L"package --definition plain.txt --setup missing.exe --out pkg", 2, L"missing.exe"},
         {L"package --definition plain.txt --setup " + setup + L" --out pkg --files nowhere", 2, L"nowhere"},

@@ -48,6 +48,12 @@ Request ParsePackage(const std::vector<std::wstring>& arguments) {
             if (arguments[i] == option.option)
                 value = option.value;
         }
+        // Signing belongs after packaging, to a tool that holds the certificate.
+        if (!value && (arguments[i] == L"--sign" || arguments[i] == L"--sign-password-file"))
+            Usage(
+                L"package: zevbuild.exe does not sign; sign the package's setup.exe afterwards (signtool on "
+                L"Windows; under Wine, scripts/zevbuild.sh takes " +
+                arguments[i] + L")");
         if (!value)
             Usage(L"package: unknown argument \"" + arguments[i] + L"\"");
         if (!value->empty())

@@ -8,6 +8,7 @@
 #include "definition_text.h"
 #include "file_access.h"
 #include "file_tree.h"
+#include "pe_image.h"
 #include "platform/file_system.h"
 #include "resource_update.h"
 #include "resources/resource_ids.h"
@@ -39,6 +40,25 @@ void CopySetupProgram(const std::wstring& from, const std::wstring& to) {
     if (const auto attributes = platform::FileAttributes(to);
         attributes && (*attributes & FILE_ATTRIBUTE_READONLY))
         platform::SetAttributes(to, *attributes & ~FILE_ATTRIBUTE_READONLY);
+}
+
+// A signature of the setup program would no longer match once the definition is in: it goes, and the
+// publisher signs the package's program afterwards.
+void RemoveOldSignature(const std::wstring& program, const std::wstring& source) {
+    std::string image = ReadInputFile(program);
+    if (!RemoveSignature(image))
+        return;
+    WriteOutputFile(program, image);
+    WriteErrorOutput(L"zevbuild: note: the signature of \"" + source +
+                     L"\" does not carry over into the package; sign the package's setup.exe\r\n");
+}
+
+// The resource update leaves the header's checksum as it was; the one written here is the file's own,
+// so that the same inputs give the same bytes and the header holds no stale value.
+void FinishProgram(const std::wstring& program) {
+    std::string image = ReadInputFile(program);
+    if (UpdateChecksum(image))
+        WriteOutputFile(program, image);
 }
 
 void BuildInDefinition(const std::wstring& program, const std::string& definition) {
@@ -73,7 +93,9 @@ void RunPackage(const Request& request) {
     MakeFolderPath(outFolder);
     const std::wstring packageSetup = JoinPath(outFolder, kPackageSetupName);
     CopySetupProgram(setupPath, packageSetup);
+    RemoveOldSignature(packageSetup, setupPath);
     BuildInDefinition(packageSetup, definition);
+    FinishProgram(packageSetup);
 
     if (!filesFolder.empty()) {
         // The setup program built here stays; a package folder inside the files folder is not copied
