@@ -357,11 +357,13 @@ struct PatchWithPrograms {
     TestPackage package;
 };
 
-PatchWithPrograms MakePatchWithPrograms(const std::wstring& name) {
+// `program` is the fixture that runs as the folder's program.
+PatchWithPrograms MakePatchWithPrograms(const std::wstring& name,
+                                        const std::wstring& program = L"waiter.exe") {
     PatchWithPrograms patch{FreshFolder(name), L"", L"", TestPackage(L"inuse-" + name)};
     patch.app = JoinPath(patch.folder, L"bin\\app.exe");
     patch.sibling = JoinPath(FreshFolder(name + L"2"), L"other.exe");
-    EXPECT_TRUE(PlaceFixture(L"waiter.exe", patch.app));
+    EXPECT_TRUE(PlaceFixture(program, patch.app));
     EXPECT_TRUE(PlaceFixture(L"waiter.exe", patch.sibling));
     WriteText(JoinPath(patch.folder, L"data.txt"), "old data");
     patch.package.CopySetup();
@@ -451,6 +453,62 @@ TEST(RunningProcesses, InteractivePatchAsksFirst) {
     }
 }
 
+// A program of the folder that refuses to be ended: a silent patch gives up with 7 and its reason, before
+// touching any file; a passive one says so in a notice and goes on once it is closed.
+TEST(RunningProcesses, ProgramsThatCannotBeEnded) {
+    const std::wstring couldNot = L" - One or more processes couldn't be stopped - alert user to close their "
+                                  L"programs manually, then continue";
+    for (const bool silent : {true, false}) {
+        SCOPED_TRACE(silent ? "silent" : "passive");
+        const std::wstring name = silent ? L"PatchUnendableSilent" : L"PatchUnendablePassive";
+        PatchWithPrograms patch = MakePatchWithPrograms(name, L"unendable.exe");
+        RunningCopy app(patch.app, L"ZEVTest" + name);
+        ASSERT_TRUE(app.Started());
+        DeleteReturnError();
+        RunningProgram setup(patch.package.SetupPath(),
+                             (silent ? L"/SILENT" : L"/PASSIVE") + std::wstring(L" /NORESTART /D=\"") +
+                                 patch.folder + L"\"",
+                             patch.package.Folder());
+        if (!silent) {
+            HWND notice = WaitForWindowSaying(setup.ProcessId(), L"Notice", L"couldn't be ended");
+            ASSERT_NE(notice, nullptr) << WideToAnsi(DescribeWindows(setup.ProcessId()));
+            Screenshot(notice, L"inuse-not-ended");
+            EXPECT_NE(
+                StaticTexts(notice).find(
+                    L"One or more of the processes that needed to be closed for install to be successful, "
+                    L"couldn't be ended. It is recommended that you manually close all of your "
+                    L"non-Setup-related open programs before clicking OK."),
+                std::wstring::npos);
+            ASSERT_TRUE(ClickButton(notice, L"OK"));
+        }
+
+        ASSERT_TRUE(setup.Wait(kEnd));
+        EXPECT_TRUE(app.Running());
+        const std::vector<std::wstring> steps = StepTexts(LogLines(LogPath(name)));
+        EXPECT_TRUE(InOrder(steps, {L" - User wants them to end, so we'll kill the processes", couldNot}))
+            << WideToUtf8(ReadAnsiFile(LogPath(name)).value_or(L"(no log)"));
+        // Each program that stays is logged with the reason the system gave.
+        const std::wstring notEnded =
+            L" - Could not end process: " + patch.app + L"    ProcID:" + std::to_wstring(app.Id()) + L" (";
+        EXPECT_EQ(std::count_if(steps.begin(), steps.end(),
+                                [&](const std::wstring& step) { return step.starts_with(notEnded); }),
+                  1);
+        if (silent) {
+            EXPECT_EQ(setup.ExitCode(), 7u);
+            EXPECT_EQ(ReturnErrorText(),
+                      L"One or more of your open processes needed to be closed for install to "
+                      L"be successful, but couldn't be automatically ended.");
+            EXPECT_EQ(FileBytes(JoinPath(patch.folder, L"data.txt")), "old data");
+            EXPECT_FALSE(Contains(steps, L" - BEGIN Copying Files"));
+        } else {
+            EXPECT_EQ(setup.ExitCode(), 0u) << ReturnErrorText().value_or(L"");
+            EXPECT_EQ(FileBytes(JoinPath(patch.folder, L"data.txt")), "new data");
+        }
+        DeleteReturnError();
+        platform::DeleteFilePath(LogPath(name));
+    }
+}
+
 // An interactive install that needs a restart says so in its success dialog and offers the box that
 // puts the restart off; the test ticks it, so nothing restarts.
 TEST(RestartSuccess, ClassicSuccessDialogOffersTheRestart) {
@@ -501,6 +559,53 @@ TEST(RestartSuccess, ClassicSuccessDialogOffersTheRestart) {
     holder.Release();
     Restart();
     EXPECT_EQ(FileBytes(held), "new held");
+}
+
+// An unattended run that needs a restart restarts Windows itself, unless /NORESTART or /IU puts it off;
+// then it ends with 3010. A move the test leaves for the restart tells whether one happened.
+TEST(RestartFinish, UnattendedRunsRestartUnlessToldNotTo) {
+    const struct {
+        const wchar_t* arguments;
+        bool restarts;
+    } cases[] = {
+        {L"/SILENT", true}, {L"/PASSIVE", true}, {L"/SILENT /IU", false}, {L"/PASSIVE /NORESTART", false}};
+    const std::wstring folder = L"C:\\zev-e2e\\RestartFinish";
+    const std::wstring waiting = JoinPath(folder, L"waiting.txt");
+    const std::wstring moved = JoinPath(folder, L"moved.txt");
+    TestPackage package(L"restart-finish");
+    package.CopySetup();
+    package.WriteFile(L"app.txt", "app");
+    package.WriteDefinition(
+        Definition(L"Restart Finish", {}, {L"app.txt<TO><PROGRAMFOLDER>\\app.txt"}, {L"REBOOT:1"}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << WideToAnsi(c.arguments));
+        FreshFolder(L"RestartFinish");
+        WriteText(waiting, "waiting");
+        ASSERT_TRUE(MoveFileExW(waiting.c_str(), moved.c_str(),
+                                MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING));
+
+        // The harness puts off the restart of every unattended run; here the restart is what is tested.
+        const RunResult result =
+            RunProgram(package.SetupPath(), std::wstring(c.arguments) + L" /D=\"" + folder + L"\"",
+                       package.Folder(), kEnd);
+
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.exitCode, c.restarts ? 0u : 3010u) << ReturnErrorText().value_or(L"");
+        EXPECT_EQ(FileBytes(JoinPath(folder, L"app.txt")), "app");
+        if (c.restarts) {
+            bool done = false;
+            for (const ULONGLONG deadline = GetTickCount64() + 30000; !done && GetTickCount64() < deadline;) {
+                done = platform::FileExists(moved) && !Names(PendingMoves(), folder);
+                if (!done)
+                    Sleep(100);
+            }
+            EXPECT_TRUE(done) << "the restart did not happen";
+        } else {
+            EXPECT_FALSE(platform::FileExists(moved));
+            EXPECT_GE(MoveAt(PendingMoves(), waiting, moved), 0);
+            Restart();
+        }
+    }
 }
 
 } // namespace
