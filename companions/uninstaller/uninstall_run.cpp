@@ -14,7 +14,7 @@
 #include "platform/redirection.h"
 #include "platform/shell_folders.h"
 #include "platform/system_info.h"
-#include "registry_undo.h"
+#include "system/registry_statement_apply.h"
 
 namespace zev::uninstall {
 

@@ -19,6 +19,7 @@
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/redirection.h"
+#include "system/rollback_changes.h"
 
 namespace zev {
 
@@ -31,12 +32,14 @@ struct BackupKind {
     const wchar_t* folder;     // "OverwriteFileBackups" or "SystemFileBackups"
     int InstallState::*number; // this run's folder number
     platform::UniqueFile InstallState::*index;
+    std::vector<BackupRecord> InstallState::*records;
+    bool system;
 };
 
 constexpr BackupKind kOverwrite{kOverwriteBackupsFolder, &InstallState::OverwriteFolderNumber,
-                                &InstallState::OverwriteIndex};
+                                &InstallState::OverwriteIndex, &InstallState::OverwriteBackups, false};
 constexpr BackupKind kSystem{kSystemBackupsFolder, &InstallState::SystemBackupFolderNumber,
-                             &InstallState::SystemIndex};
+                             &InstallState::SystemIndex, &InstallState::SystemBackups, true};
 
 std::wstring KindRoot(const Setup& setup, const BackupKind& kind) {
     return JoinPath(setup.folders.ProgramFolder, kind.folder);
@@ -46,12 +49,44 @@ std::wstring RunFolder(const Setup& setup, const BackupKind& kind) {
     return JoinPath(KindRoot(setup, kind), std::to_wstring(setup.install.*kind.number));
 }
 
+std::wstring IndexPath(const Setup& setup, const BackupKind& kind) {
+    return JoinPath(RunFolder(setup, kind), kBackupIndexName);
+}
+
 bool CopyVerified(Setup& setup, const std::wstring& source, const std::wstring& target) {
     const CopyOutcome copy = CopyFileRaw(setup, source, target, false);
     if (!copy || CompareFileSizes(source, target) != 1)
         return false;
     return *copy.sourceSize > kCompareContentUpTo || SameContent(source, target);
 }
+
+void RemoveIfEmpty(const std::wstring& folder) {
+    platform::SetAttributes(folder, FILE_ATTRIBUTE_NORMAL);
+    platform::RemoveFolder(folder);
+}
+
+// Redirection as a component of that bitness needs it (off for a 64-bit one) for as long as this lives.
+class ComponentView {
+public:
+    ComponentView(bool is64BitWindows, bool is64)
+        : switched_(is64BitWindows && is64 != platform::Redirection::IsDisabled()), disable_(is64) {
+        if (switched_)
+            Switch(disable_);
+    }
+    ComponentView(const ComponentView&) = delete;
+    ComponentView& operator=(const ComponentView&) = delete;
+    ~ComponentView() {
+        if (switched_)
+            Switch(!disable_);
+    }
+
+private:
+    static void Switch(bool disable) {
+        disable ? platform::Redirection::Disable() : platform::Redirection::Revert();
+    }
+    bool switched_;
+    bool disable_;
+};
 
 void ChooseRunFolder(Setup& setup, const BackupKind& kind) {
     if (setup.install.*kind.number != 0)
@@ -79,7 +114,7 @@ void OpenIndex(Setup& setup, const BackupKind& kind) {
     if (index)
         return;
     const std::wstring name = kind.folder;
-    const std::wstring path = JoinPath(RunFolder(setup, kind), kBackupIndexName);
+    const std::wstring path = IndexPath(setup, kind);
     if (!platform::FileExists(path)) {
         Step(setup,
              L" - Start " + name + L" index file in folder " + std::to_wstring(setup.install.*kind.number));
@@ -110,8 +145,32 @@ std::wstring FreeBackupName(const Setup& setup, const std::wstring& folder, cons
     });
 }
 
+// After a backup went: the index lists the backups still held; a run folder that holds none goes, and
+// the root with it when this run made the root.
+void SettleRunFolder(Setup& setup, const BackupKind& kind) {
+    InstallState& install = setup.install;
+    if (install.*kind.number == 0)
+        return;
+    (install.*kind.index).reset();
+    const std::wstring index = IndexPath(setup, kind);
+    platform::SetAttributes(index, FILE_ATTRIBUTE_NORMAL);
+    const std::vector<BackupRecord>& records = install.*kind.records;
+    if (!records.empty()) {
+        std::wstring text;
+        for (const BackupRecord& record : records)
+            text += record.indexLine + L"\r\n";
+        platform::WriteFileBytes(index, TextFileBytes(text));
+        return;
+    }
+    platform::DeleteFilePath(index);
+    RemoveIfEmpty(RunFolder(setup, kind));
+    if (install.*kind.number == 1)
+        RemoveIfEmpty(KindRoot(setup, kind));
+    install.*kind.number = 0;
+}
+
 void Backup(Setup& setup, const BackupKind& kind, const std::wstring& filePath, const std::wstring& fileName,
-            const std::wstring& indexSuffix) {
+            bool is64, bool unregistered) {
     ChooseRunFolder(setup, kind);
     OpenIndex(setup, kind);
     const std::wstring name = kind.folder;
@@ -120,14 +179,63 @@ void Backup(Setup& setup, const BackupKind& kind, const std::wstring& filePath, 
     const std::wstring backupName = FreeBackupName(setup, folder, fileName);
     if (backupName != fileName)
         Step(setup, L" - A file with that name already exists in the backup folder - renaming");
-    if (!CopyVerified(setup, filePath, JoinPath(folder, backupName)))
+    const std::wstring backup = JoinPath(folder, backupName);
+    if (!CopyVerified(setup, filePath, backup)) {
+        platform::DeleteFilePath(backup);
+        SettleRunFolder(setup, kind);
         throw SetupError(57, L"The backup of " + filePath + L" could not be written");
-    WriteIndexLine(setup, kind, backupName + L"<TO>" + filePath + indexSuffix);
+    }
+    const std::wstring line = backupName + L"<TO>" + filePath + (kind.system && is64 ? L"<64BIT>" : L"");
+    try {
+        WriteIndexLine(setup, kind, line);
+    } catch (...) {
+        platform::DeleteFilePath(backup);
+        throw;
+    }
+    (setup.install.*kind.records).push_back({backup, filePath, line, is64, unregistered});
 }
 
-void RemoveIfEmpty(const std::wstring& folder) {
-    platform::SetAttributes(folder, FILE_ATTRIBUTE_NORMAL);
-    platform::RemoveFolder(folder);
+// Copies a held backup back over its file and lets the backup go once the file is back and checked.
+// `renewRegistration`: the file in place is unregistered first and the one put back registered again,
+// when the install had unregistered the original.
+bool PutBack(Setup& setup, const BackupKind& kind, std::size_t at, bool renewRegistration) {
+    std::vector<BackupRecord>& records = setup.install.*kind.records;
+    const BackupRecord record = records[at];
+    const ComponentView view(kind.system && setup.system.Is64BitWindows, record.is64);
+    const bool registration = renewRegistration && record.unregistered;
+    if (registration)
+        UnregisterFile(setup, record.original, record.is64); // fails harmlessly when nothing is there
+    platform::SetAttributes(record.original, FILE_ATTRIBUTE_NORMAL);
+    if (!CopyVerified(setup, record.backup, record.original))
+        return false;
+    platform::DeleteFilePath(record.backup);
+    records.erase(records.begin() + static_cast<std::ptrdiff_t>(at));
+    SettleRunFolder(setup, kind);
+    if (registration)
+        RegisterFile(setup, record.original, record.is64);
+    return true;
+}
+
+// Every held backup of this run back in place, last first; what cannot be put back stays held.
+void PutBackAll(Setup& setup, const BackupKind& kind) {
+    InstallState& install = setup.install;
+    if (install.*kind.number == 0)
+        return;
+    // Sealed folders are read-only and hidden.
+    platform::SetAttributes(IndexPath(setup, kind), FILE_ATTRIBUTE_NORMAL);
+    platform::SetAttributes(RunFolder(setup, kind), FILE_ATTRIBUTE_NORMAL);
+    if (install.*kind.number == 1)
+        platform::SetAttributes(KindRoot(setup, kind), FILE_ATTRIBUTE_NORMAL);
+    std::vector<BackupRecord>& records = install.*kind.records;
+    // The replacements at the restart were taken back: those originals never left.
+    std::erase_if(records, [](const BackupRecord& record) {
+        if (record.atRestart)
+            platform::DeleteFilePath(record.backup);
+        return record.atRestart;
+    });
+    for (std::size_t at = records.size(); at > 0; --at)
+        PutBack(setup, kind, at - 1, kind.system);
+    SettleRunFolder(setup, kind);
 }
 
 // Component entries carry their bitness and registration; the rest is the path.
@@ -158,15 +266,36 @@ InstalledFile ParseInstalledFile(std::wstring entry) {
     return file;
 }
 
+void RemoveInstalledFile(Setup& setup, const InstalledFile& file) {
+    const Folders& f = setup.folders;
+    if (!file.component) {
+        platform::SetAttributes(file.path, FILE_ATTRIBUTE_NORMAL);
+        platform::DeleteFilePath(file.path);
+        return;
+    }
+    // A shared component goes only when no other program counts it any more.
+    std::wstring countPath = file.path;
+    if (setup.system.Is64BitWindows && !file.is64 && ContainsNoCase(file.path, f.SystemFolder) &&
+        !f.SysWow64Folder.empty())
+        countPath = ReplaceAllNoCase(file.path, f.SystemFolder, f.SysWow64Folder);
+    if (UpdateSharedDllCount(setup, countPath, file.is64, -1, false) != kSharedDllReachedZero)
+        return;
+    const ComponentView view(setup.system.Is64BitWindows, file.is64);
+    platform::SetAttributes(file.path, FILE_ATTRIBUTE_NORMAL);
+    if (file.registered)
+        UnregisterFile(setup, file.path, file.is64);
+    platform::DeleteFilePath(file.path);
+}
+
 } // namespace
 
 void BackupOverwrittenFile(Setup& setup, const std::wstring& filePath, const std::wstring& fileName) {
-    Backup(setup, kOverwrite, filePath, fileName, L"");
+    Backup(setup, kOverwrite, filePath, fileName, false, false);
 }
 
-void BackupSystemFile(Setup& setup, const std::wstring& filePath, const std::wstring& fileName, bool is64) {
-    Backup(setup, kSystem, filePath, fileName, is64 ? L"<64BIT>" : L"");
-    ++setup.install.SystemBackupsHeld;
+void BackupSystemFile(Setup& setup, const std::wstring& filePath, const std::wstring& fileName, bool is64,
+                      bool unregistered) {
+    Backup(setup, kSystem, filePath, fileName, is64, unregistered);
 }
 
 bool BackupAtRestart(Setup& setup, const std::wstring& filePath, const std::wstring& fileName,
@@ -187,31 +316,41 @@ bool BackupAtRestart(Setup& setup, const std::wstring& filePath, const std::wstr
     }
     setup.install.RestartMoveSources.push_back(filePath);
     setup.install.DeferredBackups.push_back(backup);
-    WriteIndexLine(setup, kind, backupName + L"<TO>" + filePath + (systemBackup && is64 ? L"<64BIT>" : L""));
-    if (systemBackup)
-        ++setup.install.SystemBackupsHeld;
+    const std::wstring line = backupName + L"<TO>" + filePath + (systemBackup && is64 ? L"<64BIT>" : L"");
+    WriteIndexLine(setup, kind, line);
+    (setup.install.*kind.records).push_back({backup, filePath, line, is64, false, true});
     return true;
 }
 
-bool RestoreSystemFile(Setup& setup, const std::wstring& filePath, const std::wstring& fileName) {
+void LastBackupReplacedAtRestart(Setup& setup, bool systemBackup) {
+    std::vector<BackupRecord>& records =
+        systemBackup ? setup.install.SystemBackups : setup.install.OverwriteBackups;
+    if (!records.empty())
+        records.back().atRestart = true;
+}
+
+bool PutBackLastBackup(Setup& setup, bool systemBackup) {
+    const BackupKind& kind = systemBackup ? kSystem : kOverwrite;
+    const std::vector<BackupRecord>& records = setup.install.*kind.records;
+    return !records.empty() && !records.back().atRestart && PutBack(setup, kind, records.size() - 1, true);
+}
+
+bool RestoreSystemFile(Setup& setup, const std::wstring& filePath) {
     Step(setup, L" - Restoring file from SystemFileBackups folder to original location");
-    const std::wstring folder = RunFolder(setup, kSystem);
-    std::wstring backup = JoinPath(folder, fileName);
-    for (int n = 1; platform::FileExists(JoinPath(folder, fileName + std::to_wstring(n))); ++n)
-        backup = JoinPath(folder, fileName + std::to_wstring(n));
-    if (!CopyVerified(setup, backup, filePath)) {
+    const std::vector<BackupRecord>& records = setup.install.SystemBackups;
+    std::size_t at = records.size();
+    while (at > 0 && (records[at - 1].atRestart || !EqualsNoCase(records[at - 1].original, filePath)))
+        --at;
+    if (at == 0) {
+        Step(setup, L" - ERROR: No backup of the file was found");
+        return false;
+    }
+    const std::wstring backup = records[at - 1].backup;
+    if (!PutBack(setup, kSystem, at - 1, false)) {
         Step(setup, L" - ERROR: The file could not be restored; its backup stays in " + backup);
         return false;
     }
     Step(setup, L" - Deleting file from SystemFileBackups folder");
-    platform::DeleteFilePath(backup);
-    if (--setup.install.SystemBackupsHeld <= 0) {
-        setup.install.SystemIndex.reset();
-        platform::DeleteFilePath(JoinPath(folder, kBackupIndexName));
-        RemoveIfEmpty(folder);
-        if (setup.install.SystemBackupFolderNumber == 1)
-            RemoveIfEmpty(KindRoot(setup, kSystem));
-    }
     return true;
 }
 
@@ -232,16 +371,14 @@ void SealBackupFolders(Setup& setup) {
     // Read-only indexes and hidden folders: errors only leave them visible.
     if (setup.install.OverwriteFolderNumber != 0) {
         Step(setup, L" - Make overwrite index file read-only");
-        platform::SetAttributes(JoinPath(RunFolder(setup, kOverwrite), kBackupIndexName),
-                                FILE_ATTRIBUTE_READONLY);
+        platform::SetAttributes(IndexPath(setup, kOverwrite), FILE_ATTRIBUTE_READONLY);
         Step(setup, L" - Make OverwriteFileBackups folder hidden");
         platform::SetAttributes(RunFolder(setup, kOverwrite), FILE_ATTRIBUTE_HIDDEN);
         platform::SetAttributes(KindRoot(setup, kOverwrite), FILE_ATTRIBUTE_HIDDEN);
     }
-    if (setup.install.SystemBackupFolderNumber != 0 && setup.install.SystemBackupsHeld > 0) {
+    if (setup.install.SystemBackupFolderNumber != 0) {
         Step(setup, L" - Make SystemFileBackups index file read-only");
-        platform::SetAttributes(JoinPath(RunFolder(setup, kSystem), kBackupIndexName),
-                                FILE_ATTRIBUTE_READONLY);
+        platform::SetAttributes(IndexPath(setup, kSystem), FILE_ATTRIBUTE_READONLY);
         Step(setup, L" - Make SystemFileBackups folder hidden");
         platform::SetAttributes(RunFolder(setup, kSystem), FILE_ATTRIBUTE_HIDDEN);
         platform::SetAttributes(KindRoot(setup, kSystem), FILE_ATTRIBUTE_HIDDEN);
@@ -255,76 +392,30 @@ void RollbackInstall(Setup& setup) {
     install.SystemIndex.reset();
     CancelInUseReplacements(setup);
 
-    // 1. This run's system-file backup folder goes when it holds nothing; replaced system files stay.
-    if (install.SystemBackupFolderNumber != 0) {
-        RemoveIfEmpty(RunFolder(setup, kSystem));
-        if (install.SystemBackupsHeld == 1)
-            RemoveIfEmpty(KindRoot(setup, kSystem));
+    // What the phases after the files recorded: registry changes (the entry in the list of installed
+    // programs among them) and shortcuts.
+    RollbackSystemChanges(setup);
+
+    // Installed files, last first, each taken off the list as it is undone.
+    while (!install.InstalledFiles.empty()) {
+        const InstalledFile file = ParseInstalledFile(install.InstalledFiles.back());
+        install.InstalledFiles.pop_back();
+        RemoveInstalledFile(setup, file);
     }
 
-    // 2. Installed files, last first; shared components only when no other program counts them.
-    for (auto it = install.InstalledFiles.rbegin(); it != install.InstalledFiles.rend(); ++it) {
-        const InstalledFile file = ParseInstalledFile(*it);
-        if (!file.component) {
-            platform::SetAttributes(file.path, FILE_ATTRIBUTE_NORMAL);
-            platform::DeleteFilePath(file.path);
-            continue;
-        }
-        std::wstring countPath = file.path;
-        if (setup.system.Is64BitWindows && !file.is64 && ContainsNoCase(file.path, f.SystemFolder) &&
-            !f.SysWow64Folder.empty())
-            countPath = ReplaceAllNoCase(file.path, f.SystemFolder, f.SysWow64Folder);
-        if (UpdateSharedDllCount(setup, countPath, file.is64, -1, false) != kSharedDllReachedZero)
-            continue;
-        const bool wasDisabled = platform::Redirection::IsDisabled();
-        const bool wantDisabled = file.is64;
-        if (setup.system.Is64BitWindows && wantDisabled != wasDisabled)
-            wantDisabled ? platform::Redirection::Disable() : platform::Redirection::Revert();
-        platform::SetAttributes(file.path, FILE_ATTRIBUTE_NORMAL);
-        if (file.registered)
-            UnregisterFile(setup, file.path, file.is64);
-        platform::DeleteFilePath(file.path);
-        if (setup.system.Is64BitWindows && wantDisabled != wasDisabled)
-            wasDisabled ? platform::Redirection::Disable() : platform::Redirection::Revert();
-    }
+    // System files this run replaced come back, registered as they were; then the run's backup folder
+    // goes.
+    PutBackAll(setup, kSystem);
 
-    // 3. Folders setup made, deepest first (only empty ones go).
+    // Folders setup made, deepest first (only empty ones go).
     for (auto it = install.CreatedFolders.rbegin(); it != install.CreatedFolders.rend(); ++it)
         RemoveIfEmpty(*it);
+    install.CreatedFolders.clear();
 
-    // 4. Overwritten files come back; a backup goes only once its file is back and checked.
-    if (install.OverwriteFolderNumber != 0) {
-        const std::wstring folder = RunFolder(setup, kOverwrite);
-        const std::wstring index = JoinPath(folder, kBackupIndexName);
-        platform::SetAttributes(index, FILE_ATTRIBUTE_NORMAL);
-        platform::SetAttributes(folder, FILE_ATTRIBUTE_NORMAL);
-        if (install.OverwriteFolderNumber == 1)
-            platform::SetAttributes(KindRoot(setup, kOverwrite), FILE_ATTRIBUTE_NORMAL);
-        bool allRestored = true;
-        if (const auto bytes = platform::ReadFileBytes(index)) {
-            for (const std::wstring& line : SplitFileText(TextFromFileBytes(*bytes))) {
-                const std::wstring entry = Trim(line);
-                const std::size_t to = ToUpper(entry).find(L"<TO>");
-                if (to == std::wstring::npos)
-                    continue;
-                const std::wstring backup = JoinPath(folder, entry.substr(0, to));
-                const std::wstring original = entry.substr(to + 4);
-                platform::SetAttributes(original, FILE_ATTRIBUTE_NORMAL);
-                if (CopyVerified(setup, backup, original))
-                    platform::DeleteFilePath(backup);
-                else
-                    allRestored = false;
-            }
-        }
-        if (allRestored) {
-            platform::DeleteFilePath(index);
-            platform::RemoveFolder(folder);
-            if (install.OverwriteFolderNumber == 1)
-                platform::RemoveFolder(KindRoot(setup, kOverwrite));
-        }
-    }
+    // Overwritten files come back.
+    PutBackAll(setup, kOverwrite);
 
-    // 5. Temporary support files.
+    // Temporary support files.
     for (const wchar_t* name : {L"ZEVTEMP.GIF", L"ZEVAnimSupport.EXE", L"ZEVIU.EXE", L"ZEV-SetACL.exe"})
         platform::DeleteFilePath(JoinPath(f.TempFolder, name));
     if (!install.UninstallerTempCopy.empty())
@@ -332,21 +423,25 @@ void RollbackInstall(Setup& setup) {
     if (!Trim(f.LoggedOnUserTempFolder).empty())
         platform::DeleteFilePath(JoinPath(f.LoggedOnUserTempFolder, L"ZEV-SetACL.exe"));
 
-    // 6. A program folder that setup made for this install goes with what is directly in it.
-    if (install.ProgramPathMade && !f.ProgramFolder.empty()) {
-        for (const std::wstring& path : FindFiles(f.ProgramFolder, L"*.*", FindKind::Files, false, false)) {
-            if (path == setup.log.InstallLogPath && setup.log.file)
-                continue;
-            platform::SetAttributes(path, FILE_ATTRIBUTE_NORMAL);
-            platform::DeleteFilePath(path);
-        }
-        RemoveIfEmpty(f.ProgramFolder);
-        for (const std::wstring& parent : install.ProgramFolderParents)
-            RemoveIfEmpty(parent);
-    }
-
-    // 8. The restore point.
+    RemoveProgramFolderMadeBySetup(setup);
     RemoveRestorePoint(setup);
+}
+
+void RemoveProgramFolderMadeBySetup(Setup& setup) {
+    const InstallState& install = setup.install;
+    const std::wstring& folder = setup.folders.ProgramFolder;
+    if (!install.ProgramPathMade || folder.empty())
+        return;
+    for (const std::wstring& path : FindFiles(folder, L"*.*", FindKind::Files, false, false)) {
+        // The log waits for the failure notice's answer.
+        if (EqualsNoCase(path, setup.log.InstallLogPath))
+            continue;
+        platform::SetAttributes(path, FILE_ATTRIBUTE_NORMAL);
+        platform::DeleteFilePath(path);
+    }
+    RemoveIfEmpty(folder);
+    for (const std::wstring& parent : install.ProgramFolderParents)
+        RemoveIfEmpty(parent);
 }
 
 } // namespace zev

@@ -81,9 +81,11 @@ private:
     // Clears an existing file's attributes, backs it up and deletes it; false when it is in use and was
     // handed to the restart instead (the entry is then done).
     bool ReplaceOriginal(const InstallEntry& entry, const std::wstring& source, const std::wstring& target,
-                         bool systemBackup);
+                         bool systemBackup, bool unregistered = false);
     void HandToRestart(const InstallEntry& entry, const std::wstring& source, const std::wstring& target,
                        bool versioned, bool backupAtRestart);
+    void PutOriginalBack(const std::wstring& target, bool systemBackup,
+                         std::optional<std::uint32_t> attributes);
     void RestoreBaseRedirection(bool afterLoop);
     bool ExistingFilesTest();
     // Whether a target is there: a folder this run made holds only what this run put into it, which
@@ -459,11 +461,11 @@ void FilePhase::NewComponent(const InstallEntry& entry, const std::wstring& sour
 // The original stays when the backup cannot be made, unless a program holds it open without sharing:
 // then its backup, like its replacement, waits for the restart.
 bool FilePhase::ReplaceOriginal(const InstallEntry& entry, const std::wstring& source,
-                                const std::wstring& target, bool systemBackup) {
+                                const std::wstring& target, bool systemBackup, bool unregistered) {
     platform::SetAttributes(target, FILE_ATTRIBUTE_NORMAL);
     try {
         if (systemBackup)
-            BackupSystemFile(setup_, target, Split(target).name, is64_);
+            BackupSystemFile(setup_, target, Split(target).name, is64_, unregistered);
         else
             BackupOverwrittenFile(setup_, target, Split(target).name);
     } catch (const SetupError& error) {
@@ -480,6 +482,7 @@ bool FilePhase::ReplaceOriginal(const InstallEntry& entry, const std::wstring& s
     if (error == 0)
         return true;
     if (IsLockedError(error)) {
+        LastBackupReplacedAtRestart(setup_, systemBackup);
         HandToRestart(entry, source, target, systemBackup, false);
         return false;
     }
@@ -520,11 +523,29 @@ void FilePhase::HandToRestart(const InstallEntry& entry, const std::wstring& sou
     Step(setup_, kDone);
 }
 
+// The new file could not be copied after the original was backed up and deleted: the original comes
+// back at once, before the entry's error mode decides whether the install goes on.
+void FilePhase::PutOriginalBack(const std::wstring& target, bool systemBackup,
+                                std::optional<std::uint32_t> attributes) {
+    Step(setup_,
+         L" - ERROR: The new file could not be copied, so the original file is put back from the backup");
+    if (!PutBackLastBackup(setup_, systemBackup)) {
+        Step(setup_, L" - ERROR: The original file could not be put back; it stays in the backup folder");
+        return;
+    }
+    if (attributes)
+        platform::SetAttributes(target, *attributes);
+    if (!systemBackup)
+        --setup_.install.OverwrittenCount;
+    Step(setup_, L" - Original file put back");
+}
+
 void FilePhase::SingleFile(const InstallEntry& entry, const std::wstring& source,
                            const std::wstring& target) {
     const bool patch = setup_.run.PackageType == L"Patch";
     const int overwriteMode = patch ? 1 : entry.overwriteMode;
     std::optional<std::uint32_t> oldAttributes;
+    bool replaced = false;
     if (TargetExists(target)) {
         if (overwriteMode != 1) {
             Step(setup_, L" - File already exists. Overwrite mode is not enabled, so this file will not be "
@@ -540,10 +561,13 @@ void FilePhase::SingleFile(const InstallEntry& entry, const std::wstring& source
         Step(setup_, L" - Original file attributes: " + std::to_wstring(oldAttributes.value_or(0)));
         if (!ReplaceOriginal(entry, source, target, false))
             return;
+        replaced = true;
     }
     Step(setup_, L" - Copying file");
     const CopyOutcome copy = Copy(source, target);
     if (!copy) {
+        if (replaced)
+            PutOriginalBack(target, false, oldAttributes);
         Failed(entry, 53, L"The file " + source + L" could not be copied to " + target);
         return;
     }
@@ -624,6 +648,7 @@ void FilePhase::WildcardFile(const InstallEntry& entry, const std::wstring& sour
         return;
     const bool patch = setup_.run.PackageType == L"Patch";
     std::optional<std::uint32_t> oldAttributes;
+    bool replaced = false;
     if (TargetExists(target)) {
         if (!patch) {
             if (InProgramFolder(targetRoot + L"\\", f_.ProgramFolder)) {
@@ -655,9 +680,12 @@ void FilePhase::WildcardFile(const InstallEntry& entry, const std::wstring& sour
         oldAttributes = platform::FileAttributes(target);
         if (!ReplaceOriginal(entry, source, target, false))
             return;
+        replaced = true;
     }
     Step(setup_, (patch ? L" - Patch Copy file: " : L" - Copy file: ") + source + L"<TO>" + target);
     if (!Copy(source, target)) {
+        if (replaced)
+            PutOriginalBack(target, false, oldAttributes);
         Failed(entry, 53, L"The file " + source + L" could not be copied to " + target);
         return;
     }
@@ -772,11 +800,12 @@ void FilePhase::VersionedReplacement(const InstallEntry& entry, Variant variant,
     Step(setup_, L" - Get existing file attributes");
     const std::optional<std::uint32_t> attributes = platform::FileAttributes(target);
     Step(setup_, L" - Set existing file attribute to normal");
-    if (!ReplaceOriginal(entry, source, target, true))
+    if (!ReplaceOriginal(entry, source, target, true, wasRegistered))
         return;
     Step(setup_, wildcard ? L" - Copy file: " + source + L"<TO>" + target + L" (DLL/OCX file)"
                           : L" - Copy the source file to target");
     if (!Copy(source, target)) {
+        PutOriginalBack(target, true, attributes);
         Failed(entry, 53, L"The file " + source + L" could not be copied to " + target);
         return;
     }
@@ -805,7 +834,7 @@ void FilePhase::VersionedReplacement(const InstallEntry& entry, Variant variant,
         platform::SetAttributes(target, FILE_ATTRIBUTE_NORMAL);
         Step(setup_, L" - Delete the target file");
         platform::DeleteFilePath(target);
-        const bool restored = RestoreSystemFile(setup_, target, Split(target).name);
+        const bool restored = RestoreSystemFile(setup_, target);
         Step(setup_, L" - Set the file attributes back to the original attributes");
         if (attributes)
             platform::SetAttributes(target, *attributes);

@@ -89,7 +89,6 @@ void CreateFolderPath(Setup& setup, const std::wstring& path, bool record,
             prefixes.push_back(full.substr(0, at));
     }
     prefixes.push_back(full);
-    std::vector<std::wstring> made;
     for (const std::wstring& prefix : prefixes) {
         // Network roots ("\\server\share") and drives ("C:") are not folders to make.
         if (prefix.size() <= 2 ||
@@ -99,14 +98,12 @@ void CreateFolderPath(Setup& setup, const std::wstring& path, bool record,
             continue;
         if (!platform::CreateFolder(prefix))
             platform::ThrowLastError((L"The folder " + prefix + L" could not be created").c_str());
+        // Recorded at once: when a deeper folder cannot be made, this one is still removed with the rest.
+        if (record)
+            RecordCreatedFolder(setup, prefix);
         if (attributes && *attributes != FILE_ATTRIBUTE_DIRECTORY)
             platform::SetAttributes(prefix,
                                     *attributes & ~static_cast<std::uint32_t>(FILE_ATTRIBUTE_DIRECTORY));
-        made.push_back(prefix);
-    }
-    if (record) {
-        for (const std::wstring& folder : made)
-            RecordCreatedFolder(setup, folder);
     }
 }
 

@@ -9,9 +9,9 @@
 
 namespace zev {
 
-// Creates a folder and its missing parents. Unless `record` is false, the folders made are added to
-// CreatedFolders. `attributes`, when given, are put on each new folder. Throws SetupError when a folder
-// cannot be made.
+// Creates a folder and its missing parents. Unless `record` is false, each folder is added to
+// CreatedFolders as it is made. `attributes`, when given, are put on each new folder. Throws SetupError when
+// a folder cannot be made.
 void CreateFolderPath(Setup& setup, const std::wstring& path, bool record = true,
                       std::optional<std::uint32_t> attributes = std::nullopt);
 

@@ -322,12 +322,20 @@ void InstallProgram(Setup& setup) {
 
 void UndoInstall(Setup& setup) {
     CancelInUseReplacements(setup);
-    const InstallState& install = setup.install;
+    InstallState& install = setup.install;
     if (install.UninstallInfoWritten && !install.InstalledUninstallerPath.empty() &&
         !install.UninstallDefinitionPath.empty() && platform::FileExists(install.InstalledUninstallerPath)) {
         const std::wstring arguments = platform::QuotedPath(install.UninstallDefinitionPath) + L" /AUTO";
-        if (RunProgramAndWait(setup, install.InstalledUninstallerPath, arguments, SW_SHOWNORMAL))
+        if (RunProgramAndWait(setup, install.InstalledUninstallerPath, arguments, SW_SHOWNORMAL)) {
+            // The uninstaller has undone every record: none may be undone a second time.
+            install.InstalledFiles.clear();
+            install.CreatedFolders.clear();
+            install.OverwriteBackups.clear();
+            install.SystemBackups.clear();
+            install.FirstUndoStatement.reset();
+            install.LinksMade.clear();
             return;
+        }
     }
     RollbackInstall(setup);
 }
@@ -360,7 +368,9 @@ void EndAfterInstallFailure(Setup& setup, int code, long number, const std::wstr
     if (setup.log.LogKeepDecision) {
         platform::SetAttributes(setup.log.InstallLogPath, FILE_ATTRIBUTE_NORMAL);
         platform::DeleteFilePath(setup.log.InstallLogPath);
-        RollbackInstall(setup);
+        // The rollback left the log alone while the answer was pending; a program folder setup made goes
+        // now that the log is gone.
+        RemoveProgramFolderMadeBySetup(setup);
     }
     run.SetupExitCode = code;
     EndSetup(setup);

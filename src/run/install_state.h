@@ -1,12 +1,30 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/handles.h"
 
 namespace zev {
+
+// One backup of a replaced file taken in this run, as long as it is held: what it takes to put the file
+// back.
+struct BackupRecord {
+    std::wstring backup;    // the copy in this run's backup folder
+    std::wstring original;  // the replaced file
+    std::wstring indexLine; // its line in the folder's index
+    bool is64 = false;      // a 64-bit component (system-file backups)
+    // The install unregistered the original before replacing it: it is registered again when it comes
+    // back, after the file that replaced it was unregistered.
+    bool unregistered = false;
+    // The original is in use and is replaced only at the next restart: it was copied here but could
+    // not be deleted, or, held open, it moves here at the restart (the backup's name is only reserved).
+    // A rollback takes the replacement back, so the original stays and the backup, if made, goes.
+    bool atRestart = false;
+};
 
 // What the install sequence knows while it runs and leaves behind for the uninstall definition.
 struct InstallState {
@@ -27,10 +45,12 @@ struct InstallState {
     int InUseCount = 0;
     std::uint64_t InstalledKilobytes = 0;
 
-    // Backups of replaced files (numbered folders below the program folder).
+    // Backups of replaced files (numbered folders below the program folder); the records list the
+    // backups of this run still held, in the order they were taken.
     int OverwriteFolderNumber = 0;
     int SystemBackupFolderNumber = 0;
-    int SystemBackupsHeld = 0;
+    std::vector<BackupRecord> OverwriteBackups;
+    std::vector<BackupRecord> SystemBackups;
     platform::UniqueFile OverwriteIndex;
     platform::UniqueFile SystemIndex;
 
@@ -57,8 +77,12 @@ struct InstallState {
     // Registry statements for the uninstaller: the definition's <UNINSTALLREGISTRY> statements, then the
     // undo statement of every change, in the order the changes were made.
     std::vector<std::wstring> UninstallRegistryList;
+    // Where this run's undo statements begin in that list; unset until the registry phase ran.
+    std::optional<std::size_t> FirstUndoStatement;
     // Shortcut files made (or found already there) for the uninstaller to delete.
     std::vector<std::wstring> LinkFiles;
+    // The shortcut files this run made itself, which a rollback deletes.
+    std::vector<std::wstring> LinksMade;
     // A change touched HKEY_CLASSES_ROOT or made an internet shortcut: the shell is told at the end.
     bool AssociationsChanged = false;
     bool BuilderInstalled = false;

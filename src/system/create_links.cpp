@@ -159,10 +159,12 @@ private:
         } else {
             Step(setup_, L" - Ready to create link");
             Write(link, path, web);
-            if (platform::FileExists(path))
+            if (platform::FileExists(path)) {
                 Step(setup_, L" - Link created successfully");
-            else
+                setup_.install.LinksMade.push_back(path);
+            } else {
                 Fail(L" - ERROR: The link was supposed to be created, but an error occurred and it was not.");
+            }
         }
         setup_.install.LinkFiles.push_back(path);
     }

@@ -18,6 +18,7 @@ void ProcessRegistry(Setup& setup);
 // Lists the program in the system's list of installed programs (machine-wide or for the current user).
 void RegisterForUninstall(Setup& setup);
 // Writes the uninstall definition file (hidden and read-only); an existing file is never overwritten.
+// Throws SetupError when it cannot be written.
 void WriteUninstallFile(Setup& setup);
 
 } // namespace zev

@@ -25,6 +25,7 @@ public:
         // The definition's own uninstall statements come first; undo statements follow as changes succeed.
         const std::vector<std::wstring> own = UninstallRegistryStatements(setup_.settings.UninstallRegistry);
         install.UninstallRegistryList.insert(install.UninstallRegistryList.begin(), own.begin(), own.end());
+        install.FirstUndoStatement = install.UninstallRegistryList.size();
 
         const RegistryStatementLists& lists = setup_.settings.Registry;
         Pass(L"DeleteValue", lists.DeleteValueList, &RegistryPhase::DeleteValue);

@@ -2,10 +2,10 @@
 #include <windows.h>
 
 #include "core/codepage.h"
+#include "core/setup_error.h"
 #include "core/text.h"
 #include "platform/file_system.h"
 #include "platform/new_file.h"
-#include "run/notices.h"
 #include "system/install_phases.h"
 #include "system/uninstall_file_text.h"
 
@@ -39,7 +39,7 @@ UninstallFileContent Content(const Setup& setup) {
     c.language = run.LanguageBase;
     c.uninstDiag = s.UNINSTDIAG;
     c.overwriteFolderNumber = install.OverwriteFolderNumber;
-    if (install.SystemBackupsHeld > 0)
+    if (!install.SystemBackups.empty())
         c.systemBackupFolderNumber = install.SystemBackupFolderNumber;
     c.autoKeepExtraFiles = s.AUTOKEEPEXTRAFILES == 1;
     c.mainProgram = s.OPENPROGRAM;
@@ -67,11 +67,9 @@ void WriteUninstallFile(Setup& setup) {
     // ANSI as always while every name fits; otherwise UTF-8 with its mark, never a "?" the uninstaller
     // would take for a wildcard.
     const std::string bytes = TextFileBytes(UninstallFileText(Content(setup)));
-    if (path.empty() || !platform::WriteNewFile(path, bytes)) {
-        Warn(setup, L"Error Creating the Uninstall Information file!  This program may not be able to be "
-                    L"uninstalled!");
-        return;
-    }
+    // Without it nothing of this install could be undone later: the install fails and is rolled back.
+    if (path.empty() || !platform::WriteNewFile(path, bytes))
+        throw SetupError(75, L"The uninstall information file " + path + L" could not be written");
     // Hidden and read-only, so that it is neither deleted nor edited by accident; failing that it stays
     // visible.
     platform::SetAttributes(path, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);

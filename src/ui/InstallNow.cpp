@@ -5,6 +5,7 @@
 #include "checks/requirement_checks.h"
 #include "core/setup_error.h"
 #include "core/text.h"
+#include "engine/install_attempt.h"
 #include "engine/install_program.h"
 #include "log/install_log.h"
 #include "platform/file_system.h"
@@ -99,6 +100,7 @@ void InstallNow(Setup& setup, InstallActionUi& ui) {
     if (install.DoingTheInstall)
         return;
     install.DoingTheInstall = true;
+    const InstallAttemptStart start = SaveAttemptStart(setup);
 
     // 2. The agreement: a file for the language (or the default one), or the section's text.
     const int slot = run.LanguageBase / 100;
@@ -156,6 +158,7 @@ void InstallNow(Setup& setup, InstallActionUi& ui) {
     // 10. Files already in the folder: choose again, or end.
     if (!install.DoingTheInstall) {
         if (run.SilentMode == 0) {
+            ReturnToAttemptStart(setup, start);
             ui.ReturnToFolderChoice();
             return;
         }

@@ -154,21 +154,6 @@ HWND WaitForStoredWindow(DWORD processId, const std::wstring& title, const std::
     return found;
 }
 
-// The gate the gated test component waits at while it is registered: the install stays in its file
-// phase until the test opens it, so that the windows of the run can be looked at.
-class RegistrationGate {
-public:
-    RegistrationGate() : event_(CreateEventW(nullptr, TRUE, FALSE, L"ZEVTestRegistrationGate")) {}
-    ~RegistrationGate() { Open(); }
-    void Open() {
-        if (event_)
-            SetEvent(event_.get());
-    }
-
-private:
-    platform::UniqueHandle event_;
-};
-
 void AddGatedComponent(const TestPackage& package) {
     ASSERT_TRUE(CopyFileW(JoinPath(FixtureFolder(), L"comp_gate.dll").c_str(),
                           package.Path(L"gate.dll").c_str(), FALSE));

@@ -31,6 +31,14 @@ std::wstring EnvironmentValue(const wchar_t* name) {
     return value;
 }
 
+ScopedEnvironment::ScopedEnvironment(const std::wstring& name, const std::wstring& value) : name_(name) {
+    SetEnvironmentVariableW(name_.c_str(), value.c_str());
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+    SetEnvironmentVariableW(name_.c_str(), nullptr);
+}
+
 std::wstring BinFolder() {
     const std::wstring configured = EnvironmentValue(L"ZEV_BIN_DIR");
     if (!configured.empty())

@@ -9,6 +9,19 @@ std::wstring WindowsPathOf(const std::wstring& unixOrWindowsPath);
 
 std::wstring EnvironmentValue(const wchar_t* name);
 
+// An environment variable of the test process, and so of the programs it starts, for as long as this
+// object lives.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const std::wstring& name, const std::wstring& value);
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+    ~ScopedEnvironment();
+
+private:
+    std::wstring name_;
+};
+
 // Folder of the programs under test (setup.exe, zevbuild.exe, ...).
 std::wstring BinFolder();
 std::wstring SetupExe();

@@ -1,5 +1,7 @@
 #include "harness/install_checks.h"
 
+#include <windows.h>
+
 #include <algorithm>
 
 #include "core/text.h"
@@ -7,6 +9,7 @@
 #include "harness/environment.h"
 #include "harness/machine.h"
 #include "platform/file_system.h"
+#include "platform/handles.h"
 #include "platform/shell_folders.h"
 
 namespace zev::test {
@@ -52,6 +55,21 @@ std::wstring LogPath(const std::wstring& programName) {
             name += c;
     }
     return JoinPath(TempFolder(), L"Install Log-" + name + L".txt");
+}
+
+std::vector<std::wstring> FolderEntries(const std::wstring& folder) {
+    std::vector<std::wstring> entries;
+    WIN32_FIND_DATAW data;
+    platform::UniqueFind find(FindFirstFileW(platform::LongPath(JoinPath(folder, L"*")).c_str(), &data));
+    if (!find)
+        return entries;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name != L"." && name != L"..")
+            entries.push_back(JoinPath(folder, name));
+    } while (FindNextFileW(find.get(), &data));
+    std::sort(entries.begin(), entries.end());
+    return entries;
 }
 
 std::wstring SystemFolder32() {

@@ -23,6 +23,9 @@ std::string FileBytes(const std::wstring& path);
 // carries the program's name without blanks.
 std::wstring LogPath(const std::wstring& programName);
 
+// The full paths of what a folder holds directly (files and folders), sorted; empty when it is missing.
+std::vector<std::wstring> FolderEntries(const std::wstring& folder);
+
 // The 32-bit and 64-bit system folders of the test machine.
 std::wstring SystemFolder32();
 

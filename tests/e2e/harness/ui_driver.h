@@ -43,7 +43,15 @@ const Control* FindControlByClass(const std::vector<Control>& controls, const st
 
 // Presses the button with that text; false when there is none.
 bool PressButton(HWND window, const std::wstring& text);
+// Presses the button with that text by posting it a BM_CLICK, as another program does, without waiting
+// for what the press starts (a long install, a modal dialog); false when there is none.
+bool PostClick(HWND window, const std::wstring& text);
 void SetCheck(HWND control, bool checked);
+
+// The classic window of process `processId`: types `folder` (one that does not exist yet) into the
+// folder box, presses Install Now and answers the "Create Folder?" question with Yes; false when a step
+// found no window or control.
+bool InstallIntoNewFolder(DWORD processId, HWND window, const std::wstring& folder);
 void SetText(HWND control, const std::wstring& text);
 
 // Saves the window as it shows on the screen to the artefacts folder as "<name>.bmp".

@@ -23,4 +23,11 @@ bool WaitForFile(const std::wstring& path, DWORD timeoutMs) {
     return WaitUntil([&path] { return platform::FileExists(path); }, timeoutMs);
 }
 
+RegistrationGate::RegistrationGate() : event_(CreateEventW(nullptr, TRUE, FALSE, L"ZEVTestRegistrationGate")) {}
+
+void RegistrationGate::Open() {
+    if (event_)
+        SetEvent(event_.get());
+}
+
 } // namespace zev::test

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/handles.h"
+
 namespace zev::test {
 
 // Asks `condition` again and again until it holds or `timeoutMs` has passed; true when it held. For
@@ -16,5 +18,20 @@ bool WaitUntilGone(const std::wstring& path, DWORD timeoutMs = 30000);
 
 // A file another program writes.
 bool WaitForFile(const std::wstring& path, DWORD timeoutMs = 15000);
+
+// The gate the gated test component (comp_gate.dll) waits at while it is registered: the install stays
+// in its file phase until the test opens the gate (or the component's own limit passes), so that the
+// test can look at the run's windows or change the machine under it.
+class RegistrationGate {
+public:
+    RegistrationGate();
+    RegistrationGate(const RegistrationGate&) = delete;
+    RegistrationGate& operator=(const RegistrationGate&) = delete;
+    ~RegistrationGate() { Open(); }
+    void Open();
+
+private:
+    platform::UniqueHandle event_;
+};
 
 } // namespace zev::test

@@ -1,4 +1,4 @@
-#include "registry_undo.h"
+#include "system/registry_statement_apply.h"
 
 #include <windows.h>
 
@@ -7,7 +7,7 @@
 #include "platform/registry.h"
 #include "system/registry_undo.h"
 
-namespace zev::uninstall {
+namespace zev {
 
 namespace {
 
@@ -88,4 +88,4 @@ std::wstring ApplyRegistryStatement(const std::wstring& line, RegistryView defau
     return ok ? L" - Success" : L" - Failed";
 }
 
-} // namespace zev::uninstall
+} // namespace zev

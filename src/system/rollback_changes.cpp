@@ -1,0 +1,34 @@
+#include "system/rollback_changes.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "platform/file_system.h"
+#include "system/registry_statement_apply.h"
+
+namespace zev {
+
+void RollbackSystemChanges(Setup& setup) {
+    InstallState& install = setup.install;
+    const Settings& s = setup.settings;
+    std::vector<std::wstring>& statements = install.UninstallRegistryList;
+    if (install.FirstUndoStatement) {
+        // The statements carry their view; one without uses the view of the registry phase.
+        const bool is64 = setup.system.Is64BitWindows;
+        const RegistryView view = s.INSTALLAS64BIT && s.PROCESSREGISTRYAS64BIT && is64 ? RegistryView::View64
+                                                                                       : RegistryView::View32;
+        const std::size_t first = std::min(*install.FirstUndoStatement, statements.size());
+        while (statements.size() > first) {
+            ApplyRegistryStatement(statements.back(), view, is64);
+            statements.pop_back();
+        }
+    }
+    while (!install.LinksMade.empty()) {
+        platform::SetAttributes(install.LinksMade.back(), FILE_ATTRIBUTE_NORMAL);
+        platform::DeleteFilePath(install.LinksMade.back());
+        install.LinksMade.pop_back();
+    }
+}
+
+} // namespace zev
