@@ -49,18 +49,18 @@ TEST(InstallAgain, AnotherFolderAfterFilesAlreadyThere) {
     const Control* box = FindControlByClass(controls, L"Edit");
     ASSERT_NE(box, nullptr);
     SetText(box->handle, first);
-    ASSERT_TRUE(PostClick(window, L"Install\r\nNow!"));
+    ASSERT_TRUE(ClickButton(window, L"Install\r\nNow!"));
     HWND notice = WaitForWindow(setup.ProcessId(), L"Notice");
     ASSERT_NE(notice, nullptr);
     EXPECT_NE(StaticTexts(notice).find(L"One or more of the files that need to be installed already exist"),
               std::wstring::npos);
-    ASSERT_TRUE(PostClick(notice, L"OK"));
+    ASSERT_TRUE(ClickButton(notice, L"OK"));
     // The window is back for another folder.
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(window) && IsWindowEnabled(window); }, 20000));
     ASSERT_TRUE(InstallIntoNewFolder(setup.ProcessId(), window, second));
     HWND success = WaitForWindow(setup.ProcessId(), L"Install Successful");
     ASSERT_NE(success, nullptr);
-    ASSERT_TRUE(PostClick(success, L"OK"));
+    ASSERT_TRUE(ClickButton(success, L"OK"));
     ASSERT_TRUE(setup.Wait(30000));
     EXPECT_EQ(setup.ExitCode(), 0u);
 

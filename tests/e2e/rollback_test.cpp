@@ -256,7 +256,7 @@ TEST(FailureNotice, KeepLogChoiceInAFolderSetupMade) {
         ASSERT_NE(keepBox, nullptr);
         EXPECT_TRUE(keepBox->visible);
         SetCheck(keepBox->handle, keep);
-        ASSERT_TRUE(PostClick(notice, L"OK"));
+        ASSERT_TRUE(ClickButton(notice, L"OK"));
         ASSERT_TRUE(setup.Wait(30000));
 
         EXPECT_EQ(setup.ExitCode(), 3u);

@@ -162,22 +162,16 @@ bool PressButton(HWND window, const std::wstring& text) {
     return true;
 }
 
-bool PostClick(HWND window, const std::wstring& text) {
-    const std::vector<Control> controls = ControlsOf(window);
-    const Control* button = FindControl(controls, text);
-    return button && PostMessageW(button->handle, BM_CLICK, 0, 0) != FALSE;
-}
-
 bool InstallIntoNewFolder(DWORD processId, HWND window, const std::wstring& folder) {
     const std::vector<Control> controls = ControlsOf(window);
     const Control* box = FindControlByClass(controls, L"Edit");
     if (!box)
         return false;
     SetText(box->handle, folder);
-    if (!PostClick(window, L"Install\r\nNow!"))
+    if (!ClickButton(window, L"Install\r\nNow!"))
         return false;
     HWND question = WaitForWindow(processId, L"Create Folder?");
-    return question && PostClick(question, L"Yes");
+    return question && ClickButton(question, L"Yes");
 }
 
 void SetCheck(HWND control, bool checked) {

@@ -43,9 +43,6 @@ const Control* FindControlByClass(const std::vector<Control>& controls, const st
 
 // Presses the button with that text; false when there is none.
 bool PressButton(HWND window, const std::wstring& text);
-// Presses the button with that text by posting it a BM_CLICK, as another program does, without waiting
-// for what the press starts (a long install, a modal dialog); false when there is none.
-bool PostClick(HWND window, const std::wstring& text);
 void SetCheck(HWND control, bool checked);
 
 // The classic window of process `processId`: types `folder` (one that does not exist yet) into the
