@@ -396,7 +396,12 @@ void RollbackInstall(Setup& setup) {
     // programs among them) and shortcuts.
     RollbackSystemChanges(setup);
 
-    // Installed files, last first, each taken off the list as it is undone.
+    // Installed files, last first, each taken off the list as it is undone; the uninstaller with them.
+    if (install.UninstallerPlaced) {
+        platform::SetAttributes(install.InstalledUninstallerPath, FILE_ATTRIBUTE_NORMAL);
+        platform::DeleteFilePath(install.InstalledUninstallerPath);
+        install.UninstallerPlaced = false;
+    }
     while (!install.InstalledFiles.empty()) {
         const InstalledFile file = ParseInstalledFile(install.InstalledFiles.back());
         install.InstalledFiles.pop_back();

@@ -704,7 +704,8 @@ void FilePhase::UninstallerEntry(const std::wstring& source, const std::wstring&
     Step(setup_, L" - This is the uninstall file");
     Step(setup_, L" - Check to see if uninstall file already exists");
     bool copy = true;
-    if (TargetExists(target)) {
+    const bool existed = TargetExists(target);
+    if (existed) {
         Step(setup_, L" - Uninstall file already exists");
         cVersion sourceVersion;
         cVersion targetVersion;
@@ -739,10 +740,13 @@ void FilePhase::UninstallerEntry(const std::wstring& source, const std::wstring&
     }
     if (copy) {
         Step(setup_, L" - Copy the source Uninstall file to the target");
-        if (Copy(source, target))
+        if (Copy(source, target)) {
             Step(setup_, L" - Uninstall file copied successfully");
-        else
+            // A newer one that replaced an older one stays: it still uninstalls what the older one did.
+            setup_.install.UninstallerPlaced = !existed;
+        } else {
             FailInstall(53, L"The uninstall program could not be copied to " + target);
+        }
     }
     Step(setup_, L" - Removing source uninstall file");
     platform::DeleteFilePath(source);

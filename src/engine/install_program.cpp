@@ -334,6 +334,7 @@ void UndoInstall(Setup& setup) {
             install.SystemBackups.clear();
             install.FirstUndoStatement.reset();
             install.LinksMade.clear();
+            install.UninstallerPlaced = false;
             return;
         }
     }

@@ -71,6 +71,9 @@ struct InstallState {
     bool RestartRegistrationWritten = false;
     std::wstring UninstallerTempCopy;
     std::wstring InstalledUninstallerPath;
+    // This run put the uninstaller where there was none: a rollback removes it (it is not among the
+    // installed files, which the uninstall file lists).
+    bool UninstallerPlaced = false;
     std::wstring UninstallDefinitionPath;
     int UninstallDefinitionNumber = 0; // n of "ZEVun<n>.dat"; 0 for "ZEVun.dat"
 

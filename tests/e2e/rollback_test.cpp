@@ -98,32 +98,54 @@ TEST(Rollback, CopyFailingAfterTheDeletePutsTheOriginalBack) {
     }
 }
 
-// A system file replaced by a newer version in this run comes back when the install fails later, with
-// its registration and its count; the backup folder goes with the program folder setup made.
-TEST(Rollback, SystemFileReplacedInThisRunComesBack) {
-    const std::wstring target = JoinPath(SystemFolder32(), L"zvsysback.dll");
+// System files replaced by newer versions in this run come back when the install fails later, with
+// their registration and their count, and the run's backup folder goes with its parent, whether setup made
+// the program folder or it was there before (then it is left as it was, empty): however many backups the
+// run took.
+TEST(Rollback, SystemFilesReplacedInThisRunComeBack) {
     const std::string original = Fixture(L"comp_1_0.dll");
-    PlaceComponent(target, L"comp_1_0.dll", 1);
-    TestPackage package(L"rollback-system");
-    package.CopySetup();
-    package.WriteFile(L"zvsysback.dll", Fixture(L"comp_2_0.dll"));
-    package.WriteFile(L"hello.txt", "hello");
-    package.WriteDefinition(
-        DefinitionLines({L"System Back",
-                         {L"zvsysback.dll<TO><SYSTEMFOLDER32BIT>\\zvsysback.dll",
-                          L"hello.txt<TO><PROGRAMFOLDER>", L"missing.txt<TO><PROGRAMFOLDER>"}}));
-    const std::wstring folder = FreshFolder(L"SystemBack");
+    struct Case {
+        const wchar_t* name;
+        int files;
+        bool folderThere;
+    };
+    for (const Case& c : {Case{L"SystemBack", 1, false}, Case{L"SystemBackTwo", 2, true}}) {
+        SCOPED_TRACE(testing::Message() << "files: " << c.files);
+        TestPackage package(std::wstring(L"rollback-") + c.name);
+        package.CopySetup();
+        std::vector<std::wstring> install;
+        std::vector<std::wstring> targets;
+        for (int n = 1; n <= c.files; ++n) {
+            const std::wstring file = L"zvsysback" + std::to_wstring(n) + L".dll";
+            targets.push_back(JoinPath(SystemFolder32(), file));
+            PlaceComponent(targets.back(), L"comp_1_0.dll", 1);
+            package.WriteFile(file, Fixture(L"comp_2_0.dll"));
+            install.push_back(file + L"<TO><SYSTEMFOLDER32BIT>\\" + file);
+        }
+        package.WriteFile(L"hello.txt", "hello");
+        install.push_back(L"hello.txt<TO><PROGRAMFOLDER>");
+        install.push_back(L"missing.txt<TO><PROGRAMFOLDER>");
+        package.WriteDefinition(
+            DefinitionLines({std::wstring(L"System Back ") + std::to_wstring(c.files), install}));
+        const std::wstring folder = FreshFolder(c.name);
+        if (c.folderThere)
+            MakeFolders(folder);
 
-    const RunResult result = package.Run(SilentlyTo(folder));
+        const RunResult result = package.Run(SilentlyTo(folder));
 
-    ASSERT_TRUE(result.finished);
-    EXPECT_EQ(result.exitCode, 3u);
-    EXPECT_TRUE(FileBytes(target) == original) << "the original component is not in place";
-    EXPECT_EQ(Registered(target), L"1.0.0.0");
-    EXPECT_EQ(SharedCount(target), 1u);
-    EXPECT_FALSE(platform::FolderExists(folder));
-    platform::DeleteFilePath(target);
-    platform::DeleteRegistryValue(HKEY_LOCAL_MACHINE, kSharedDlls, target, kCountView);
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.exitCode, 3u);
+        for (const std::wstring& target : targets) {
+            EXPECT_TRUE(FileBytes(target) == original) << "the original component is not in place";
+            EXPECT_EQ(Registered(target), L"1.0.0.0");
+            EXPECT_EQ(SharedCount(target), 1u);
+            platform::DeleteFilePath(target);
+            platform::DeleteRegistryValue(HKEY_LOCAL_MACHINE, kSharedDlls, target, kCountView);
+        }
+        EXPECT_EQ(platform::FolderExists(folder), c.folderThere);
+        EXPECT_EQ(FolderEntries(folder), std::vector<std::wstring>{});
+        RemoveTree(folder);
+    }
 }
 
 // A failure after the links, the registry and the entry in the list of installed programs were written,
