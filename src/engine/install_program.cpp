@@ -27,8 +27,10 @@
 #include "run/notices.h"
 #include "run/registry_views.h"
 #include "run/texts.h"
+#include "system/file_associations.h"
 #include "system/install_phases.h"
 #include "system/manifest_check.h"
+#include "system/run_programs.h"
 
 namespace zev {
 
@@ -193,6 +195,9 @@ void Sequence::Run() {
     OpenInstallLog(setup_);
     WriteLogHeader(setup_, LogHeaderKind::Install);
 
+    // 3. File types become registry statements, carried out with the definition's own.
+    AppendAssociationStatements(s_.FileAssociations, setup_.system.IsAdmin, s_.Registry);
+
     // 4. The chosen folder goes into every list.
     Step(setup_, L" - BEGIN inserting the user chosen program path into the ZEVset.dat file");
     try {
@@ -300,6 +305,7 @@ void Sequence::Run() {
 
     // 41.
     Step(setup_, L" - BEGIN Processing Run Program items");
+    RunPrograms(setup_);
     Step(setup_, L" - END Processing Run Program items");
     BlankLine(setup_);
 

@@ -91,22 +91,7 @@ bool RunAndWaitPumping(const std::wstring& program, const std::wstring& argument
         return false;
     UniqueHandle process(info.hProcess);
     UniqueHandle thread(info.hThread);
-    // Wait on the process itself (an exit code of 259 must not look like "still running"), and keep
-    // the windows alive meanwhile.
-    HANDLE handles[] = {process.get()};
-    for (;;) {
-        const DWORD result = MsgWaitForMultipleObjects(1, handles, FALSE, INFINITE, QS_ALLINPUT);
-        if (result == WAIT_OBJECT_0)
-            break;
-        if (result != WAIT_OBJECT_0 + 1)
-            return false;
-        PumpWindowMessages();
-    }
-    DWORD code = 0;
-    GetExitCodeProcess(process.get(), &code);
-    if (exitCode)
-        *exitCode = code;
-    return true;
+    return WaitForProcessPumping(process.get(), exitCode);
 }
 
 bool RunRegistrationProgram(const std::wstring& systemFolder, const std::wstring& path, bool unregister) {

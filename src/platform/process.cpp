@@ -3,10 +3,18 @@
 #include "platform/handles.h"
 #include "platform/process_list.h"
 
-#include "core/setup_error.h"
 #include <shellapi.h>
 
+#include "core/setup_error.h"
+#include "platform/redirection.h"
+
 namespace zev::platform {
+
+namespace {
+
+constexpr WORD kPeSignature = 0x4550; // "PE"
+
+} // namespace
 
 std::wstring QuotedPath(std::wstring_view path) {
     if (path.size() >= 2 && path.front() == L'"' && path.back() == L'"')
@@ -81,6 +89,25 @@ void PumpWindowMessages() {
     }
 }
 
+bool WaitForProcessPumping(HANDLE process, unsigned long* exitCode) {
+    // Wait on the process itself (an exit code of 259 must not look like "still running"), and keep
+    // the windows alive meanwhile.
+    HANDLE handles[] = {process};
+    for (;;) {
+        const DWORD result = MsgWaitForMultipleObjects(1, handles, FALSE, INFINITE, QS_ALLINPUT);
+        if (result == WAIT_OBJECT_0)
+            break;
+        if (result != WAIT_OBJECT_0 + 1)
+            return false;
+        PumpWindowMessages();
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    if (exitCode)
+        *exitCode = code;
+    return true;
+}
+
 bool RestartComputer() {
     // Without the shutdown right the request would only be refused: the run then ends normally.
     if (!SetTokenPrivilege(true, SE_SHUTDOWN_NAME))
@@ -90,10 +117,19 @@ bool RestartComputer() {
 }
 
 bool ShellOpen(const std::wstring& file, const std::wstring& arguments, const std::wstring& folder) {
+    // The default verb: "open" for nearly every type, whatever the type's own default is otherwise.
     const HINSTANCE result =
-        ShellExecuteW(nullptr, L"open", file.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
+        ShellExecuteW(nullptr, nullptr, file.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
                       folder.empty() ? nullptr : folder.c_str(), SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+bool IsConsoleProgram(const std::wstring& path) {
+    const DWORD_PTR type = SHGetFileInfoW(RedirectedPath(path).c_str(), 0, nullptr, 0, SHGFI_EXETYPE);
+    const WORD signature = LOWORD(type);
+    // A Windows program's high word holds the subsystem version; a console program's (and an MS-DOS
+    // program's or batch file's) is 0.
+    return HIWORD(type) == 0 && (signature == kPeSignature || signature == IMAGE_DOS_SIGNATURE);
 }
 
 } // namespace zev::platform

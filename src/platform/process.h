@@ -38,10 +38,19 @@ namespace zev::platform {
 // Lets the window messages waiting for this thread run (a quit request is handed on to the outer loop).
 void PumpWindowMessages();
 
+// Waits for a process to end while window messages keep running; false when the wait failed.
+// `exitCode` receives its exit code.
+bool WaitForProcessPumping(HANDLE process, unsigned long* exitCode);
+
 // Restarts the computer (the shutdown right is taken first); false when the system refused.
 bool RestartComputer();
 
-// Opens a document or starts a program through the shell, not waiting; false when it failed.
+// Opens a document or starts a program through the shell with its default verb, not waiting; false when
+// it failed.
 bool ShellOpen(const std::wstring& file, const std::wstring& arguments, const std::wstring& folder);
+
+// True for a console program, an MS-DOS program or a batch file; false for a Windows program and for
+// anything that is not a program.
+bool IsConsoleProgram(const std::wstring& path);
 
 } // namespace zev::platform

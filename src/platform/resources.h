@@ -12,6 +12,10 @@ namespace zev::platform {
 std::optional<std::string_view> ResourceBytes(const wchar_t* type, int number);
 bool ResourceExists(const wchar_t* type, int number);
 
+// The embedded manifest (RT_MANIFEST 1) of another program, read without loading it as code; empty when
+// the program or the resource cannot be read.
+std::optional<std::string> ManifestOfProgram(const std::wstring& path);
+
 // A string of the program's string table; empty when it has none.
 std::wstring LoadTableString(int id);
 

@@ -6,7 +6,7 @@
 #include "run/language.h"
 #include "run/notices.h"
 #include "run/texts.h"
-#include "ui/InstallNow.h"
+#include "system/open_at_end.h"
 #include "ui/dialog_window.h"
 #include "ui/window_support.h"
 
@@ -107,9 +107,9 @@ private:
             platform::RestartComputer();
         }
         if (openProgram)
-            OpenInstalledProgram(setup_, s.OPENPROGRAM);
+            OpenProgramAtEnd(setup_);
         if (openReadme)
-            OpenInstalledProgram(setup_, s.OPENREADME);
+            OpenReadmeAtEnd(setup_);
         if (!s.OPENURLINSTALL.empty() && Online())
             platform::ShellOpen(s.OPENURLINSTALL, L"", L"");
         EndModal();

@@ -14,7 +14,7 @@
 #include "run/end_setup.h"
 #include "run/exit_codes.h"
 #include "run/notices.h"
-#include "system/manifest_check.h"
+#include "system/open_at_end.h"
 #include "ui/classic_options.h"
 
 namespace zev {
@@ -78,20 +78,6 @@ bool RestartRequired(const Setup& setup) {
 }
 
 } // namespace
-
-bool OpenInstalledProgram(Setup& setup, const std::wstring& command) {
-    std::wstring program = OpenProgramPath(command);
-    std::wstring arguments;
-    if (program.empty()) {
-        program = Trim(command);
-    } else {
-        arguments = Trim(command.substr(
-            std::min(command.size(), ToUpper(command).find(ToUpper(program)) + program.size())));
-    }
-    if (program.find(L'\\') == std::wstring::npos)
-        program = JoinPath(setup.folders.ProgramFolder, program);
-    return platform::ShellOpen(program, arguments, platform::FolderOf(program));
-}
 
 void InstallNow(Setup& setup, InstallActionUi& ui) {
     InstallState& install = setup.install;
@@ -190,7 +176,7 @@ void InstallNow(Setup& setup, InstallActionUi& ui) {
         else
             platform::RestartComputer();
     } else if (!s.OPENPROGRAM.empty() && !HasSwitch(run.CommandLine, L"/NOAUTORUN")) {
-        OpenInstalledProgram(setup, s.OPENPROGRAM);
+        OpenProgramAtEnd(setup);
     }
     EndSetup(setup);
 }

@@ -28,7 +28,4 @@ public:
 // Returns only when the user is to choose again (interactive runs).
 void InstallNow(Setup& setup, InstallActionUi& ui);
 
-// Runs the program named by OPENPROGRAM (or the read-me) when the install is done.
-bool OpenInstalledProgram(Setup& setup, const std::wstring& command);
-
 } // namespace zev
