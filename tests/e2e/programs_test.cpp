@@ -57,6 +57,13 @@ int RunningCount(const std::wstring& name) {
     return count;
 }
 
+// The record's lines once a probe has written one: the file exists a moment before its line is in it.
+Lines WaitForRecord(const std::wstring& path, DWORD timeoutMs) {
+    Lines lines;
+    WaitUntil([&] { return !(lines = RecordLines(path)).empty(); }, timeoutMs);
+    return lines;
+}
+
 bool WaitUntilNotRunning(const std::wstring& name, DWORD timeoutMs) {
     return WaitUntil([&] { return RunningCount(name) == 0; }, timeoutMs);
 }
@@ -182,8 +189,7 @@ TEST(RunProgramList, EachCommandRunsAsItsKindAsks) {
             << Utf8(lines[0]);
     }
     // The document opened through the shell with its own path.
-    ASSERT_TRUE(WaitForFile(documents, 15000));
-    const Lines opened = RecordLines(documents);
+    const Lines opened = WaitForRecord(documents, 15000);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_TRUE(EndsWith(opened[0], L"\"" + JoinPath(pf, L"notes.zevdoc") + L"\"")) << Utf8(opened[0]);
 
@@ -253,7 +259,7 @@ TEST(EndOfInstall, ReadmeInAFolderWithAmpersandOpensThroughTheShell) {
     ASSERT_TRUE(setup.Wait(kEnd));
     EXPECT_EQ(setup.ExitCode(), 0u);
 
-    ASSERT_TRUE(WaitForFile(record, 15000));
+    ASSERT_FALSE(WaitForRecord(record, 15000).empty());
     EXPECT_TRUE(WaitUntilNotRunning(L"runprobe.exe", 15000));
     const Lines lines = RecordLines(record);
     ASSERT_EQ(lines.size(), 1u) << Describe(lines);
