@@ -306,8 +306,14 @@ TEST(LoneDialogs, QuestionAnswersClicksAndKeys) {
         SCOPED_TRACE(std::string(way.what, way.what + wcslen(way.what)));
         LoneDialog question(L"InstallQuestion", L"Setup");
         ASSERT_NE(question.window, nullptr);
-        if (way.press == Press::Click && way.answer == 1)
+        if (way.press == Press::Click && way.answer == 1) {
             Screenshot(question.window, L"dialog-install-question");
+            // The host's package is no patch: the question speaks of an upgrade.
+            EXPECT_NE(StaticTexts(question.window)
+                          .find(L"In order to upgrade this program, it is important that one or more of your "
+                                L"open programs be closed."),
+                      std::wstring::npos);
+        }
         ASSERT_TRUE(Drive(question.window, way));
         EXPECT_EQ(question.Answer(), way.answer);
     }

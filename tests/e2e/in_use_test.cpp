@@ -453,6 +453,47 @@ TEST(RunningProcesses, InteractivePatchAsksFirst) {
     }
 }
 
+// Programs outside the program folder count when the patch writes them: an exact target, and a file a
+// wildcard entry reaches in a subfolder. A silent patch ends both and replaces them.
+TEST(RunningProcesses, ProgramsOutsideTheFolderThatThePatchWrites) {
+    const std::wstring folder = FreshFolder(L"PatchOutsideApp");
+    const std::wstring outside = FreshFolder(L"PatchOutside");
+    const std::wstring one = JoinPath(outside, L"exact\\one.exe");
+    const std::wstring two = JoinPath(outside, L"wild\\sub\\two.exe");
+    ASSERT_TRUE(PlaceFixture(L"waiter.exe", one));
+    ASSERT_TRUE(PlaceFixture(L"waiter.exe", two));
+    TestPackage package(L"inuse-PatchOutside");
+    package.CopySetup();
+    package.WriteFile(L"one.exe", "new one");
+    package.WriteFile(L"wild\\sub\\two.exe", "new two");
+    package.WriteDefinition(
+        Definition(L"PatchOutside", {L"TYPE:PATCH", L"UNINSTALLSUPPORT:0"},
+                   {L"one.exe<TO>" + one, L"wild\\*.exe<RECURSIVE><TO>" + JoinPath(outside, L"wild")}));
+    RunningCopy runningOne(one, L"ZEVTestOutsideOne");
+    RunningCopy runningTwo(two, L"ZEVTestOutsideTwo");
+    ASSERT_TRUE(runningOne.Started());
+    ASSERT_TRUE(runningTwo.Started());
+
+    const RunResult result = package.Run(L"/SILENT /D=\"" + folder + L"\"", kEnd);
+
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0u) << ReturnErrorText().value_or(L"");
+    EXPECT_TRUE(runningOne.Ended());
+    EXPECT_TRUE(runningTwo.Ended());
+    EXPECT_EQ(FileBytes(one), "new one");
+    EXPECT_EQ(FileBytes(two), "new two");
+    const std::vector<std::wstring> steps = StepTexts(LogLines(LogPath(L"PatchOutside")));
+    EXPECT_TRUE(
+        InOrder(steps, {L" - Check to see if any non-install folder files from the target paths are running",
+                        L" - Interferring Process: " + one, L" - Interferring Process: " + two,
+                        L" - Check if any install folder files are currently running processes",
+                        L" - User wants them to end, so we'll kill the processes",
+                        L" - Processes killed successfully - now continuing"}))
+        << WideToUtf8(ReadAnsiFile(LogPath(L"PatchOutside")).value_or(L"(no log)"));
+    EXPECT_FALSE(Contains(steps, L" - Inteferring Process: One or more files in: " + folder));
+    platform::DeleteFilePath(LogPath(L"PatchOutside"));
+}
+
 // A program of the folder that refuses to be ended: a silent patch gives up with 7 and its reason, before
 // touching any file; a passive one says so in a notice and goes on once it is closed.
 TEST(RunningProcesses, ProgramsThatCannotBeEnded) {
@@ -510,55 +551,75 @@ TEST(RunningProcesses, ProgramsThatCannotBeEnded) {
 }
 
 // An interactive install that needs a restart says so in its success dialog and offers the box that
-// puts the restart off; the test ticks it, so nothing restarts.
+// puts the restart off. Ticked, nothing restarts; unticked, OK restarts Windows, which replaces the file.
 TEST(RestartSuccess, ClassicSuccessDialogOffersTheRestart) {
-    const std::wstring folder = FreshFolder(L"InUseClassic");
-    const std::wstring outside = FreshFolder(L"HeldBesideInUseClassic");
-    const std::wstring held = JoinPath(outside, L"held.txt");
-    WriteText(held, "old held");
-    TestPackage package(L"inuse-classic");
-    package.CopySetup();
-    package.WriteFile(L"held.txt", "new held");
-    std::vector<std::wstring> lines =
-        Definition(L"InUse Classic", {}, {L"OVERWRITE:1", L"held.txt<TO>" + held}, {});
-    lines.insert(lines.begin() + 4, {L"<GUI>", L"GUITYPE:CLASSIC", L"</GUI>"});
-    package.WriteDefinition(lines);
-    HeldFile holder(held, true, L"classic");
-    ASSERT_TRUE(holder.Held());
-    RunningProgram setup(package.SetupPath(), L"/D=\"" + folder + L"\"", package.Folder());
+    for (const bool later : {true, false}) {
+        SCOPED_TRACE(later ? "restart later" : "restart now");
+        const std::wstring folder = FreshFolder(L"InUseClassic");
+        const std::wstring outside = FreshFolder(L"HeldBesideInUseClassic");
+        const std::wstring held = JoinPath(outside, L"held.txt");
+        const std::wstring temp = JoinPath(folder, L"zevprocren1.dat");
+        WriteText(held, "old held");
+        TestPackage package(L"inuse-classic");
+        package.CopySetup();
+        package.WriteFile(L"held.txt", "new held");
+        std::vector<std::wstring> lines =
+            Definition(L"InUse Classic", {}, {L"OVERWRITE:1", L"held.txt<TO>" + held}, {});
+        lines.insert(lines.begin() + 4, {L"<GUI>", L"GUITYPE:CLASSIC", L"</GUI>"});
+        package.WriteDefinition(lines);
+        HeldFile holder(held, true, later ? L"classic-later" : L"classic-now");
+        ASSERT_TRUE(holder.Held());
+        RunningProgram setup(package.SetupPath(), L"/D=\"" + folder + L"\"", package.Folder());
 
-    HWND window = WaitForWindow(setup.ProcessId(), L"InUse Classic 1.0 Setup Program");
-    ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(ClickButton(window, L"Install\r\nNow!"));
-    HWND success = WaitForWindow(setup.ProcessId(), L"Install Successful", 30000);
-    ASSERT_NE(success, nullptr) << WideToAnsi(DescribeWindows(setup.ProcessId()));
-    Screenshot(success, L"inuse-success-restart");
-    EXPECT_NE(StaticTexts(success).find(
-                  L"Your computer must be restarted in order for this program to work "
-                  L"correctly. When you click OK, your computer will restart. Please save any "
-                  L"open documents before clicking OK."),
-              std::wstring::npos);
-    std::vector<Control> controls = ControlsOf(success);
-    const Control* box = FindControl(controls, L"Do not restart now - I will restart later");
-    ASSERT_NE(box, nullptr);
-    EXPECT_TRUE(box->visible);
-    EXPECT_FALSE(box->checked);
-    EXPECT_EQ(FindControl(controls, L"Open the InUse Classic program when you click OK"), nullptr);
-    SetCheck(box->handle, true);
-    controls = ControlsOf(success);
-    box = FindControl(controls, L"Do not restart now - I will restart later");
-    // Pressing OK with the box unticked would restart: under Wine that ends every program of the prefix.
-    ASSERT_TRUE(box && box->checked);
-    Screenshot(success, L"inuse-success-restart-declined");
-    ASSERT_TRUE(ClickButton(success, L"OK"));
+        HWND window = WaitForWindow(setup.ProcessId(), L"InUse Classic 1.0 Setup Program");
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(ClickButton(window, L"Install\r\nNow!"));
+        HWND success = WaitForWindow(setup.ProcessId(), L"Install Successful", 30000);
+        ASSERT_NE(success, nullptr) << WideToAnsi(DescribeWindows(setup.ProcessId()));
+        if (later)
+            Screenshot(success, L"inuse-success-restart");
+        EXPECT_NE(
+            StaticTexts(success).find(L"Your computer must be restarted in order for this program to work "
+                                      L"correctly. When you click OK, your computer will restart. Please "
+                                      L"save any open documents before clicking OK."),
+            std::wstring::npos);
+        std::vector<Control> controls = ControlsOf(success);
+        const Control* box = FindControl(controls, L"Do not restart now - I will restart later");
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->visible);
+        EXPECT_FALSE(box->checked);
+        EXPECT_EQ(FindControl(controls, L"Open the InUse Classic program when you click OK"), nullptr);
+        if (later) {
+            SetCheck(box->handle, true);
+            controls = ControlsOf(success);
+            box = FindControl(controls, L"Do not restart now - I will restart later");
+            ASSERT_TRUE(box && box->checked);
+            Screenshot(success, L"inuse-success-restart-declined");
+        } else {
+            // Programs let go of their files before Windows restarts.
+            holder.Release();
+        }
+        ASSERT_TRUE(ClickButton(success, L"OK"));
 
-    ASSERT_TRUE(setup.Wait(kEnd));
-    EXPECT_EQ(setup.ExitCode(), 0u);
-    EXPECT_EQ(FileBytes(JoinPath(folder, L"zevprocren1.dat")), "new held");
-    EXPECT_GE(MoveAt(PendingMoves(), JoinPath(folder, L"zevprocren1.dat"), held), 0);
-    holder.Release();
-    Restart();
-    EXPECT_EQ(FileBytes(held), "new held");
+        ASSERT_TRUE(setup.Wait(kEnd));
+        EXPECT_EQ(setup.ExitCode(), 0u);
+        if (later) {
+            EXPECT_EQ(FileBytes(temp), "new held");
+            EXPECT_GE(MoveAt(PendingMoves(), temp, held), 0);
+            holder.Release();
+            Restart();
+            EXPECT_EQ(FileBytes(held), "new held");
+        } else {
+            bool replaced = false;
+            for (const ULONGLONG deadline = GetTickCount64() + 30000;
+                 !replaced && GetTickCount64() < deadline;) {
+                replaced = !platform::FileExists(temp) && FileBytes(held) == "new held";
+                if (!replaced)
+                    Sleep(100);
+            }
+            EXPECT_TRUE(replaced) << "the restart did not happen";
+        }
+    }
 }
 
 // An unattended run that needs a restart restarts Windows itself, unless /NORESTART or /IU puts it off;
