@@ -14,6 +14,7 @@
 #include "harness/machine.h"
 #include "harness/package.h"
 #include "harness/ui_driver.h"
+#include "harness/waits.h"
 #include "platform/file_system.h"
 #include "platform/handles.h"
 #include "platform/registry.h"
@@ -610,14 +611,9 @@ TEST(RestartSuccess, ClassicSuccessDialogOffersTheRestart) {
             Restart();
             EXPECT_EQ(FileBytes(held), "new held");
         } else {
-            bool replaced = false;
-            for (const ULONGLONG deadline = GetTickCount64() + 30000;
-                 !replaced && GetTickCount64() < deadline;) {
-                replaced = !platform::FileExists(temp) && FileBytes(held) == "new held";
-                if (!replaced)
-                    Sleep(100);
-            }
-            EXPECT_TRUE(replaced) << "the restart did not happen";
+            EXPECT_TRUE(WaitUntil(
+                [&] { return !platform::FileExists(temp) && FileBytes(held) == "new held"; }, 30000))
+                << "the restart did not happen";
         }
     }
 }
@@ -654,13 +650,9 @@ TEST(RestartFinish, UnattendedRunsRestartUnlessToldNotTo) {
         EXPECT_EQ(result.exitCode, c.restarts ? 0u : 3010u) << ReturnErrorText().value_or(L"");
         EXPECT_EQ(FileBytes(JoinPath(folder, L"app.txt")), "app");
         if (c.restarts) {
-            bool done = false;
-            for (const ULONGLONG deadline = GetTickCount64() + 30000; !done && GetTickCount64() < deadline;) {
-                done = platform::FileExists(moved) && !Names(PendingMoves(), folder);
-                if (!done)
-                    Sleep(100);
-            }
-            EXPECT_TRUE(done) << "the restart did not happen";
+            EXPECT_TRUE(WaitUntil(
+                [&] { return platform::FileExists(moved) && !Names(PendingMoves(), folder); }, 30000))
+                << "the restart did not happen";
         } else {
             EXPECT_FALSE(platform::FileExists(moved));
             EXPECT_GE(MoveAt(PendingMoves(), waiting, moved), 0);
