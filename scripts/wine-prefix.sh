@@ -2,6 +2,7 @@
 # Creates a fresh Wine prefix (and the X display the tests draw on) or tears them down. The prefix lives
 # in ZEV_WINE_ROOT (see lib/wine-env.sh).
 #   wine-prefix.sh setup              fresh prefix, Windows 10, display started, wineserver kept running
+#                                     (ZEV_XVFB_SCREEN gives the display's size, 1024x768x24 by default)
 #   wine-prefix.sh setup --headless   the same without a display: Wine's null graphics driver
 #   wine-prefix.sh cleanup            wineserver and display stopped
 set -euo pipefail
@@ -24,7 +25,7 @@ start_display() {
     local log=$ZEV_WINE_ROOT/xvfb.log number=$ZEV_WINE_ROOT/xvfb.number
     : >"$number"
     # Xvfb writes the display number to descriptor 3 once it accepts connections.
-    nohup Xvfb $display -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number" >"$log" 2>&1 &
+    nohup Xvfb $display -displayfd 3 -screen 0 "${ZEV_XVFB_SCREEN:-1024x768x24}" -nolisten tcp 3>"$number" >"$log" 2>&1 &
     local pid=$!
     echo "$pid" >"$ZEV_WINE_ROOT/xvfb.pid"
     for _ in $(seq 100); do

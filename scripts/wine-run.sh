@@ -13,4 +13,9 @@ if [ -n "$display" ]; then
 else
     unset DISPLAY
 fi
+# Wine's own trace lines (WINEDEBUG in a program's environment) go to the standard error the programs
+# inherit: a test that reads them names a file for it.
+if [ -n "${ZEV_WINE_STDERR:-}" ]; then
+    exec $ZEV_WINE "$@" 2>>"$ZEV_WINE_STDERR"
+fi
 exec $ZEV_WINE "$@"

@@ -187,7 +187,8 @@ void Sequence::Run() {
     InstallState& install = setup_.install;
     // 1. The classic window and the windowless runs show no progress bar.
     install.InstallInProgress = true;
-    s_.SHOWPROGRESSBAR = false;
+    if (!run_.WizardLoaded)
+        s_.SHOWPROGRESSBAR = false;
     install.CancelAllowed = true;
     install.UninstallInfoWritten = false;
 

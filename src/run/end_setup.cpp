@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/shell_folders.h"
+#include "run/background_audio.h"
 #include "run/command_line.h"
 #include "run/install_log_file.h"
 
@@ -33,6 +34,7 @@ void DeleteStaleReturnError(Setup& setup) {
 }
 
 void EndSetup(Setup& setup) {
+    StopAudioIfPlaying(setup);
     const std::wstring temp = TempFolderOf(setup);
     for (const wchar_t* name : {L"ZEVTICA5.GIF", L"ZEVAnimSupport.exe", L"ZEVIU.EXE", L"ZEVTEMP.GIF",
                                 L"ZEV-SetACL.exe", L"zeviuinterproc.dat"})

@@ -1,11 +1,16 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/registry_view.h"
 
 namespace zev {
+
+namespace platform {
+class MediaPlayer;
+}
 
 // Values of the run as a whole: how it was started, what it is doing and how it will end.
 struct RunState {
@@ -29,8 +34,16 @@ struct RunState {
     bool AnimationUnavailable = false;
     bool CdFlag = false;
     bool LongPathApi = false;
+    // Background audio: 0 none, 1 started, 2 wanted once the install window loads; the file playing
+    // (short form) and how.
     int AudioState = 0;
+    std::wstring AudioFile;
+    bool AudioByPlaySound = false;
+    bool AudioByMediaPlayer = false;
+    std::shared_ptr<platform::MediaPlayer> AudioPlayer;
     bool AFormLoaded = false;
+    // The wizard is the window of this run: the install steps its progress display.
+    bool WizardLoaded = false;
 
     // Text and caption of the next notice, and whether it offers to skip a restart.
     std::wstring TheCaptionLine;

@@ -7,6 +7,7 @@
 #include "ui/InstallMSG.h"
 #include "ui/InstallNow.h"
 #include "ui/classic_options.h"
+#include "ui/frmWizard1.h"
 
 namespace zev {
 
@@ -15,9 +16,7 @@ bool ShowClassicWindow(Setup& setup) {
 }
 
 bool ShowWizardWindow(Setup& setup) {
-    // The wizard pages are not built yet; the classic window installs the same package, which is better
-    // than a run that shows nothing and reports success.
-    return ShowClassicWindow(setup);
+    return ui::ShowWizardWindow(setup);
 }
 
 bool ShowPatchWindow(Setup& setup) {
@@ -42,6 +41,7 @@ public:
         setup_.ui.closeInstallingMessage = [this] { installing_.Close(); };
         installing_.Show(setup_, nullptr);
     }
+    void InstallDone(unsigned long elapsedMs) override { installing_.KeepUpAfter(setup_, elapsedMs); }
     void CloseInstalling() override { installing_.Close(); }
     void ShowSuccess(bool) override {}
     void ReturnToFolderChoice() override {}

@@ -18,6 +18,7 @@
 #include "platform/shell_folders.h"
 #include "platform/version_info.h"
 #include "resources/resource_ids.h"
+#include "run/background_audio.h"
 #include "run/command_line.h"
 #include "run/end_setup.h"
 #include "run/exit_codes.h"
@@ -112,8 +113,11 @@ void Startup::StartProgram() {
         StartAnimationSupport(); // 12
 
         // 13. Background audio starts with the splash, or later when the install window loads.
-        if (setup_.settings.AUDIOPLAY && run.SilentMode == 0)
+        if (setup_.settings.AUDIOPLAY && run.SilentMode == 0) {
             run.AudioState = setup_.settings.SHOWWELCOME ? 1 : 2;
+            if (run.AudioState == 1)
+                StartBackgroundAudio(setup_);
+        }
 
         // 14. The welcome captions in the chosen language.
         if (run.LanguageBase >= 800 && run.LanguageBase <= 1200 && !welcome_.ApplyLanguage(run.LanguageBase))
@@ -198,9 +202,9 @@ void Startup::StartAnimationSupport() {
         if (platform::WriteFileBytes(extracted, *bytes))
             RunProgramAndWait(setup_, extracted, platform::QuotedPath(folders.SystemFolder));
     }
-    // The control and the picture decide, however they came there.
-    if (!platform::FileExists(JoinPath(folders.SystemFolder, L"Gif89.dll")) ||
-        !platform::FileExists(JoinPath(folders.TempFolder, L"ZEVTEMP.GIF"))) {
+    // The picture decides, however it came there: our windows play it themselves (with the imaging
+    // component), so no control has to be put into the system folder for it.
+    if (!platform::FileExists(JoinPath(folders.TempFolder, L"ZEVTEMP.GIF"))) {
         run.AnimationUnavailable = true;
         run.AnimationOff = true;
     }
@@ -284,10 +288,15 @@ void Startup::InstallWindowLoad() {
         // 11: the classic window's layout comes with its window.
         // 12. Folder tokens and the second settings pass.
         PrepareSecondPass(setup_);
-        // 13. Missing components come with their stage; 14: audio comes with its stage.
+        // 13. Missing components.
         CheckPrerequisites(setup_);
         // Everything later steps need is parsed now; a large package's text need not stay for the install.
         std::vector<std::wstring>().swap(setup_.definition.lines);
+        // 14.
+        if (run.AudioState == 2) {
+            StartBackgroundAudio(setup_);
+            run.AudioState = 1;
+        }
         // 15. A standard user's install, the shortcut scope of the command-line switches; 16. the default
         // installation folder.
         CheckStandardUserInstall(setup_);

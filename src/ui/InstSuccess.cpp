@@ -6,9 +6,10 @@
 #include "run/language.h"
 #include "run/notices.h"
 #include "run/texts.h"
-#include "system/open_at_end.h"
 #include "ui/dialog_window.h"
+#include "ui/success_end.h"
 #include "ui/window_support.h"
+#include "ui/wizard_captions.h"
 
 namespace zev::ui {
 
@@ -20,18 +21,6 @@ constexpr int kIdOpenProgram = 1002;
 constexpr int kIdReadme = 1003;
 constexpr int kIdRestartTitle = 1004;
 constexpr int kIdRestartNo = 1005;
-
-// The internet library is loaded only when an address is to be opened: every run would pay for it.
-bool Online() {
-    using ConnectedStateFn = BOOL(WINAPI*)(LPDWORD, DWORD);
-    platform::UniqueModule wininet(LoadLibraryW(L"wininet.dll"));
-    if (!wininet)
-        return false;
-    const auto connected = reinterpret_cast<ConnectedStateFn>(
-        reinterpret_cast<void*>(GetProcAddress(wininet.get(), "InternetGetConnectedState")));
-    DWORD flags = 0;
-    return connected && connected(&flags, 0) != FALSE;
-}
 
 class SuccessWindow : public DialogWindow {
 public:
@@ -94,24 +83,8 @@ private:
             return;
         finishing_ = true;
         EnableWindow(ok_, FALSE);
-        const Settings& s = setup_.settings;
-        const bool restartNow = restartNo_ && !Ticked(restartNo_);
-        const bool openProgram = Ticked(openProgram_);
-        const bool openReadme = Ticked(readme_);
-        if (!Trim(s.SuccessEndMessage).empty()) {
-            setup_.run.TheCaptionLine = s.SuccessEndMessage;
-            ShowNotice(setup_);
-        }
-        if (restartNow) {
-            ShowWindow(window_, SW_HIDE);
-            platform::RestartComputer();
-        }
-        if (openProgram)
-            OpenProgramAtEnd(setup_);
-        if (openReadme)
-            OpenReadmeAtEnd(setup_);
-        if (!s.OPENURLINSTALL.empty() && Online())
-            platform::ShellOpen(s.OPENURLINSTALL, L"", L"");
+        FinishAfterSuccess(setup_, window_, restartNo_ && !Ticked(restartNo_), Ticked(openProgram_),
+                           Ticked(readme_));
         EndModal();
     }
 
@@ -135,15 +108,7 @@ private:
 
 std::wstring SuccessMessage(const Setup& setup) {
     const Settings& s = setup.settings;
-    const std::wstring text31 = Text(setup.run, 31);
-    const std::wstring name = s.NAME + s.VERSION;
-    const std::size_t dots = text31.find(L"...");
-    if (setup.run.LanguageBase == kRussian && dots != std::wstring::npos) {
-        const std::wstring before = dots > 0 ? text31.substr(0, dots - 1) : L"";
-        const std::wstring after = text31.size() > dots + 4 ? text31.substr(dots + 4) : L"";
-        return before + L" " + name + L" " + after;
-    }
-    return name + L" " + text31;
+    return SuccessSentence(s.NAME + s.VERSION, Text(setup.run, 31), setup.run.LanguageBase);
 }
 
 void InstSuccess(Setup& setup, HWND owner, bool restartRequired) {

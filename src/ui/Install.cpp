@@ -15,9 +15,11 @@
 #include "ui/InstSuccess.h"
 #include "ui/InstallMSG.h"
 #include "ui/InstallNow.h"
+#include "ui/alt_keys.h"
 #include "ui/classic_options.h"
 #include "ui/dialog_window.h"
 #include "ui/folder_controls.h"
+#include "ui/key_preview.h"
 #include "ui/window_support.h"
 
 namespace zev::ui {
@@ -43,30 +45,13 @@ constexpr int kIdDesktop = 1014;
 constexpr int kIdInstallNow = IDOK;
 constexpr int kIdCancel = IDCANCEL;
 
-constexpr UINT kKeyMessage = WM_APP + 1; // Alt+F11 / Alt+F12, posted by the key preview
 constexpr COLORREF kTitleBlue = RGB(0, 0, 0xC0);
 constexpr COLORREF kTextBlue = RGB(0, 0, 0x80);
 constexpr int kScopeRowTwips = 400;
 
-class InstallWindow;
-
-// The window previews keys (Alt+F11, Alt+F12) and moves the focus with Tab as a dialog does, but the
-// message loop belongs to start-up: a message hook of this thread does both. Hooks carry no context,
-// hence the one window it serves.
-InstallWindow* gPreviewWindow = nullptr;
-HHOOK gPreviewHook = nullptr;
-LRESULT CALLBACK KeyPreview(int code, WPARAM wParam, LPARAM lParam);
-
 class InstallWindow : public DialogWindow, public InstallActionUi {
 public:
     explicit InstallWindow(Setup& setup) : setup_(setup) {}
-    ~InstallWindow() override {
-        if (gPreviewWindow == this) {
-            UnhookWindowsHookEx(gPreviewHook);
-            gPreviewHook = nullptr;
-            gPreviewWindow = nullptr;
-        }
-    }
 
     bool Create() {
         const Settings& s = setup_.settings;
@@ -80,34 +65,12 @@ public:
         SetCaptionsandOptions();
         ShowDefaultFolder();
         CenterOnScreen(window_);
-        // First activation: the welcome splash goes (start-up owns it and destroys it at the end).
-        for (HWND welcome = FindWindowExW(nullptr, nullptr, L"ZEVFadeWelcome", nullptr); welcome;
-             welcome = FindWindowExW(nullptr, welcome, L"ZEVFadeWelcome", nullptr)) {
-            DWORD process = 0;
-            GetWindowThreadProcessId(welcome, &process);
-            if (process == GetCurrentProcessId())
-                ShowWindow(welcome, SW_HIDE);
-        }
-        gPreviewWindow = this;
-        gPreviewHook = SetWindowsHookExW(WH_GETMESSAGE, KeyPreview, nullptr, GetCurrentThreadId());
+        HideWelcomeSplash();
+        preview_.Attach(window_);
         ShowWindow(window_, SW_SHOW);
         SetForegroundWindow(window_);
         SetFocus(installNow_);
         return true;
-    }
-
-    bool Preview(MSG& message) {
-        if (!message.hwnd || (message.hwnd != window_ && !IsChild(window_, message.hwnd)))
-            return false;
-        if (message.message == WM_SYSKEYDOWN && (message.wParam == VK_F11 || message.wParam == VK_F12) &&
-            (message.lParam & (1 << 29)) && !(GetKeyState(VK_CONTROL) & 0x8000) &&
-            !(GetKeyState(VK_SHIFT) & 0x8000)) {
-            PostMessageW(window_, kKeyMessage, message.wParam, 0);
-            return true;
-        }
-        if (message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST && IsWindowEnabled(window_))
-            return IsDialogMessageW(window_, &message) != FALSE;
-        return false;
     }
 
     // InstallActionUi
@@ -121,6 +84,7 @@ public:
         setup_.ui.closeInstallingMessage = [this] { installing_.Close(); };
         installing_.Show(setup_, window_);
     }
+    void InstallDone(unsigned long elapsedMs) override { installing_.KeepUpAfter(setup_, elapsedMs); }
     void CloseInstalling() override { installing_.Close(); }
     void ShowSuccess(bool restartRequired) override {
         ShowWindow(window_, SW_HIDE);
@@ -338,23 +302,7 @@ private:
         if (text == setup_.folders.InitText1)
             return;
         SetShown(restore_, true);
-        const Settings& s = setup_.settings;
-        if (!Trim(s.FolderChangeMessage).empty()) {
-            setup_.run.TheCaptionLine = s.FolderChangeMessage;
-            ShowNotice(setup_);
-        }
-        if (setup_.system.InstallScope == 2 &&
-            !EqualsNoCase(setup_.folders.progpath, setup_.folders.ProgramFilesFolder)) {
-            setup_.run.TheCaptionLine =
-                setup_.system.TreatedAsNonAdmin
-                    ? L"Warning: It is highly suggested that you install to the default folder.  If you "
-                      L"choose a "
-                      L"different folder, the installation may fail."
-                    : L"Because you are not an Administrator user, it is highly suggested that you install "
-                      L"to the "
-                      L"default folder.  If you choose a different folder, the installation may fail.";
-            ShowNotice(setup_);
-        }
+        NoticesBeforeFolderChange(setup_);
     }
 
     void DriveChanged() {
@@ -402,48 +350,6 @@ private:
         EndSetup(setup_);
     }
 
-    void KeyPressed(WPARAM key) {
-        const SystemInfo& system = setup_.system;
-        if (key == VK_F12) {
-            const std::wstring text =
-                L"The installation log file will not be deleted and will be opened when the installer "
-                L"closes. It "
-                L"will be named 'Install Log-" +
-                setup_.settings.NAME +
-                L".txt'. It typically will be found either in the folder where Setup.exe is located or in "
-                L"your temp "
-                L"folder. Your temp folder is '" +
-                setup_.folders.TempFolder +
-                L"'. Rarely it could be located in the folder you choose to install to.";
-            MessageBoxW(window_, text.c_str(), L"Information", MB_OK | MB_ICONINFORMATION);
-            setup_.settings.KEEPLOGFILE = true;
-            setup_.run.ShowLogAtEnd = true;
-            return;
-        }
-        const bool windows8 = system.OsMajor > 6 || (system.OsMajor == 6 && system.OsMinor >= 2);
-        const bool windows2000 = system.OsMajor == 5 && system.OsMinor == 0;
-        if (windows8) {
-            MessageBoxW(
-                window_,
-                L"An attempt will be made to create a System Restore point prior to install, but note that "
-                L"it "
-                L"may not be created if one was previously created within the last 24 hours. This is 'by "
-                L"design' functionality of Windows 8 and greater OS's.",
-                L"Information", MB_OK | MB_ICONINFORMATION);
-            setup_.install.ForceRestorePoint = true;
-        } else if (system.OsMajor > 4 && !windows2000) {
-            MessageBoxW(window_,
-                        L"An attempt will be made to create a System Restore point prior to install.",
-                        L"Information", MB_OK | MB_ICONINFORMATION);
-            setup_.install.ForceRestorePoint = true;
-        } else {
-            MessageBoxW(window_, L"Your version of Windows does not support System Restore.", L"Information",
-                        MB_OK | MB_ICONINFORMATION);
-            setup_.install.ForceRestorePoint = false;
-            setup_.settings.NOSYSTEMRESTORE = true;
-        }
-    }
-
     void OnCommand(int id, int code, HWND) override {
         switch (id) {
         case kIdInstallNow:
@@ -478,8 +384,8 @@ private:
     void OnClose() override { CancelRun(); }
 
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
-        if (message == kKeyMessage) {
-            KeyPressed(wParam);
+        if (message == kAltKeyMessage) {
+            AnswerAltKey(setup_, window_, wParam);
             result = 0;
             return true;
         }
@@ -494,6 +400,7 @@ private:
     }
 
     Setup& setup_;
+    KeyPreview preview_;
     InstallMSG installing_;
     DriveList drives_;
     FolderTree tree_;
@@ -519,19 +426,6 @@ private:
     bool quiet_ = false;
     bool folderLocked_ = false;
 };
-
-LRESULT CALLBACK KeyPreview(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HC_ACTION && wParam == PM_REMOVE && gPreviewWindow) {
-        auto* message = reinterpret_cast<MSG*>(lParam);
-        try {
-            if (gPreviewWindow->Preview(*message))
-                message->message = WM_NULL; // handled here
-        } catch (...) {
-            // A failed preview leaves the key to the control.
-        }
-    }
-    return CallNextHookEx(gPreviewHook, code, wParam, lParam);
-}
 
 } // namespace
 

@@ -20,6 +20,10 @@ public:
     void Show(Setup& setup, HWND owner);
     void Close();
     bool Shown() const;
+    // The window plays the animated picture (which keeps it up a little longer after a short install).
+    bool Animating() const;
+    // After an install of `elapsedMs`: stays a little longer when the animation plays, so that it is seen.
+    void KeepUpAfter(Setup& setup, unsigned long elapsedMs);
 
 private:
     class Window;

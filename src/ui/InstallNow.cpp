@@ -87,6 +87,7 @@ void InstallNow(Setup& setup, InstallActionUi& ui) {
         return;
     install.DoingTheInstall = true;
     const InstallAttemptStart start = SaveAttemptStart(setup);
+    ULONGLONG started = 0;
 
     // 2. The agreement: a file for the language (or the default one), or the section's text.
     const int slot = run.LanguageBase / 100;
@@ -135,6 +136,7 @@ void InstallNow(Setup& setup, InstallActionUi& ui) {
         if (run.SilentMode != 2)
             ui.ShowInstalling();
         setup.choices.LinkScopeSwitch = ui::LinkScopeSwitchFor(setup);
+        started = GetTickCount64();
         InstallProgram(setup);
     } catch (...) {
         const ErrorReport error = CurrentError();
@@ -157,6 +159,7 @@ void InstallNow(Setup& setup, InstallActionUi& ui) {
     }
 
     // 11, 12. The log stays only when asked for.
+    ui.InstallDone(static_cast<unsigned long>(GetTickCount64() - started));
     ui.CloseInstalling();
     CloseInstallLog(setup);
     if (!s.KEEPLOGFILE && !HasSwitch(run.CommandLine, L"/SHOWLOG"))

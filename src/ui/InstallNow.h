@@ -17,6 +17,8 @@ public:
     // "Create Folder?" for a folder that does not exist; false: go back to the folder choice.
     virtual bool AskCreateFolder() = 0;
     virtual void ShowInstalling() = 0;
+    // The install ran through in `elapsedMs`: a short one keeps its window or page up a little longer.
+    virtual void InstallDone(unsigned long elapsedMs) = 0;
     virtual void CloseInstalling() = 0;
     // The success dialog of an interactive run; it opens the program and read-me and restarts as asked.
     virtual void ShowSuccess(bool restartRequired) = 0;

@@ -1,5 +1,8 @@
 #include "ui/classic_options.h"
 
+#include "core/text.h"
+#include "run/notices.h"
+
 namespace zev::ui {
 
 void SetDefaultChoices(Setup& setup) {
@@ -32,6 +35,25 @@ int LinkScopeSwitchFor(const Setup& setup) {
     if (c.LinkScope == L"USER" && !c.CurrentUser)
         return 2;
     return 0;
+}
+
+void NoticesBeforeFolderChange(Setup& setup) {
+    const Settings& s = setup.settings;
+    if (!Trim(s.FolderChangeMessage).empty()) {
+        setup.run.TheCaptionLine = s.FolderChangeMessage;
+        ShowNotice(setup);
+    }
+    if (setup.system.InstallScope == 2 &&
+        !EqualsNoCase(setup.folders.progpath, setup.folders.ProgramFilesFolder)) {
+        setup.run.TheCaptionLine =
+            setup.system.TreatedAsNonAdmin
+                ? L"Warning: It is highly suggested that you install to the default folder.  If you choose a "
+                  L"different folder, the installation may fail."
+                : L"Because you are not an Administrator user, it is highly suggested that you install to "
+                  L"the "
+                  L"default folder.  If you choose a different folder, the installation may fail.";
+        ShowNotice(setup);
+    }
 }
 
 } // namespace zev::ui

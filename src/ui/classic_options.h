@@ -17,4 +17,8 @@ bool UpgradingEarlierInstallation(const Setup& setup);
 // all-users shortcuts go to the current user, 2 the reverse).
 int LinkScopeSwitchFor(const Setup& setup);
 
+// Before the user picks another folder than the default: the MSGONFOLDERCHANGE message, and for a
+// standard user's install away from Program Files the advice to keep the default.
+void NoticesBeforeFolderChange(Setup& setup);
+
 } // namespace zev::ui

@@ -45,12 +45,14 @@ std::wstring DisclaimerFileText(std::string_view bytes, std::size_t& byteCount) 
     const bool utf8 = bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xEF &&
                       static_cast<unsigned char>(bytes[1]) == 0xBB &&
                       static_cast<unsigned char>(bytes[2]) == 0xBF;
-    std::string_view rest = bytes.size() >= 2 ? bytes.substr(2) : std::string_view();
+    // Only a byte-order mark is skipped: a plain ANSI file keeps its first characters.
+    std::string_view rest = bytes;
     std::wstring text;
     if (utf16) {
+        rest.remove_prefix(2);
         text.assign(reinterpret_cast<const wchar_t*>(rest.data()), rest.size() / 2);
     } else if (utf8) {
-        rest.remove_prefix(1); // the mark's third byte
+        rest.remove_prefix(3);
         text = FromCodePage(rest, CP_UTF8);
     } else {
         text = AnsiToWide(rest);

@@ -20,8 +20,8 @@ inline bool DisclaimerInTextBox(bool fromFile, int disclaimerType, std::size_t l
     return length > 525;
 }
 
-// The text of an agreement file: its first two bytes are skipped. A file that began with the UTF-16
-// byte-order mark is read as UTF-16, one that began with the UTF-8 mark as UTF-8, any other as ANSI.
+// The text of an agreement file: a file that begins with the UTF-16 byte-order mark is read as UTF-16,
+// one that begins with the UTF-8 mark as UTF-8, both without their mark; any other as ANSI, whole.
 // Line ends become CR LF. `byteCount` receives the length of the text in bytes.
 std::wstring DisclaimerFileText(std::string_view bytes, std::size_t& byteCount);
 

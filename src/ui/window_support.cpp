@@ -125,6 +125,16 @@ ATOM RegisterWindowClass(const wchar_t* className, WNDPROC procedure, HBRUSH bac
     return RegisterClassExW(&windowClass);
 }
 
+void HideWelcomeSplash() {
+    for (HWND welcome = FindWindowExW(nullptr, nullptr, L"ZEVFadeWelcome", nullptr); welcome;
+         welcome = FindWindowExW(nullptr, welcome, L"ZEVFadeWelcome", nullptr)) {
+        DWORD process = 0;
+        GetWindowThreadProcessId(welcome, &process);
+        if (process == GetCurrentProcessId())
+            ShowWindow(welcome, SW_HIDE);
+    }
+}
+
 HICON ApplicationIcon(bool small) {
     const int size = small ? GetSystemMetrics(SM_CXSMICON) : GetSystemMetrics(SM_CXICON);
     return static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"APPICO1", IMAGE_ICON, size, size,

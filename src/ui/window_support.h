@@ -32,6 +32,9 @@ SIZE MeasureText(HFONT font, std::wstring_view text, int wrapWidth);
 // Registers a window class once; the window procedure receives the object pointer given at creation.
 ATOM RegisterWindowClass(const wchar_t* className, WNDPROC procedure, HBRUSH background = nullptr);
 
+// The first main window to show hides the welcome splash (start-up owns it and destroys it at the end).
+void HideWelcomeSplash();
+
 // The program's icon "APPICO1".
 HICON ApplicationIcon(bool small = false);
 

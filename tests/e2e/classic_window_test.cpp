@@ -111,54 +111,6 @@ bool Contains(const std::wstring& text, const std::wstring& part) {
     return text.find(part) != std::wstring::npos;
 }
 
-// While the gated component holds the install, the run's window thread answers no messages: titles and
-// labels are read from the window system itself.
-std::wstring StoredText(HWND window) {
-    wchar_t text[1024] = {};
-    const int length = InternalGetWindowText(window, text, 1024);
-    return std::wstring(text, static_cast<std::size_t>(length > 0 ? length : 0));
-}
-
-std::wstring StoredStaticTexts(HWND window) {
-    std::wstring texts;
-    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        texts += StoredText(child) + L"\n";
-    return texts;
-}
-
-// The visible window of the process with that stored title, once its labels hold `text`.
-HWND WaitForStoredWindow(DWORD processId, const std::wstring& title, const std::wstring& text) {
-    struct Search {
-        DWORD pid;
-        const std::wstring* title;
-        HWND found;
-    };
-    HWND found = nullptr;
-    WaitUntil(
-        [&] {
-            Search search{processId, &title, nullptr};
-            EnumWindows(
-                [](HWND window, LPARAM parameter) -> BOOL {
-                    auto* s = reinterpret_cast<Search*>(parameter);
-                    DWORD owner = 0;
-                    GetWindowThreadProcessId(window, &owner);
-                    if (owner == s->pid && IsWindowVisible(window) && StoredText(window) == *s->title)
-                        s->found = window;
-                    return s->found == nullptr;
-                },
-                reinterpret_cast<LPARAM>(&search));
-            found = search.found;
-            return found && Contains(StoredStaticTexts(found), text);
-        },
-        20000);
-    return found;
-}
-
-void AddGatedComponent(const TestPackage& package) {
-    ASSERT_TRUE(CopyFileW(JoinPath(FixtureFolder(), L"comp_gate.dll").c_str(),
-                          package.Path(L"gate.dll").c_str(), FALSE));
-}
-
 TEST(ClassicWindow, InstallsIntoATypedFolderAndOpensTheProgram) {
     const std::wstring folder = L"C:\\zev-e2e\\ClassicMain\\Deep";
     RemoveTree(L"C:\\zev-e2e\\ClassicMain");
@@ -171,7 +123,7 @@ TEST(ClassicWindow, InstallsIntoATypedFolderAndOpensTheProgram) {
                          L"readme.txt<TO><PROGRAMFOLDER>", L"gate.dll<TO><PROGRAMFOLDER>\\gate.dll"}});
     package.WriteFile(L"mark.bat", "@echo started> \"%~dp0started.txt\"\r\n");
     package.WriteFile(L"readme.txt", "read me\r\n");
-    AddGatedComponent(package);
+    ASSERT_TRUE(AddGatedComponent(package));
     RegistrationGate gate;
     RunningProgram setup(package.SetupPath(), L"", package.Folder());
     ASSERT_TRUE(setup.Started());
@@ -316,7 +268,7 @@ TEST(ClassicDisclaimer, ShownBeforeTheInstallAsLabelOrTextBox) {
     } cases[] = {
         {L"Terms Label", {labelText}, L"Static", labelText, false},
         {L"Terms Box", {boxText}, L"Edit", boxText, false},
-        // A file for the language wins over the default one; its first two bytes are skipped.
+        // A file for the language wins over the default one; its byte-order mark is skipped.
         {L"Terms File",
          {L"ENGLISH<USE>terms-en.txt", L"DEFAULT<USE>terms-other.txt"},
          L"Edit",
@@ -443,7 +395,7 @@ TEST(ClassicPassive, InstallingMessageAndNoClick) {
                              {},
                              {L"REGISTRATIONMODE:2"},
                              {L"hello.txt<TO><PROGRAMFOLDER>", L"gate.dll<TO><PROGRAMFOLDER>\\gate.dll"}});
-    AddGatedComponent(package);
+    ASSERT_TRUE(AddGatedComponent(package));
     RegistrationGate gate;
     RunningProgram setup(package.SetupPath(), L"/PASSIVE /D=\"" + folder + L"\"", package.Folder());
 

@@ -43,6 +43,10 @@ bool PlaceFixture(const std::wstring& fixture, const std::wstring& target) {
     return CopyFileW(JoinPath(FixtureFolder(), fixture).c_str(), target.c_str(), FALSE) != FALSE;
 }
 
+bool AddGatedComponent(const TestPackage& package) {
+    return PlaceFixture(L"comp_gate.dll", package.Path(L"gate.dll"));
+}
+
 namespace {
 
 std::wstring JoinedLines(const std::vector<std::wstring>& lines) {

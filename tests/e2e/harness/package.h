@@ -49,6 +49,10 @@ std::string TextLines(const std::vector<std::wstring>& lines);
 // false when it could not.
 bool PlaceFixture(const std::wstring& fixture, const std::wstring& target);
 
+// Puts the gated component (see RegistrationGate) into the package as "gate.dll"; the definition
+// installs it with REGISTRATIONMODE:2 to have it registered.
+bool AddGatedComponent(const TestPackage& package);
+
 // Deletes a folder with everything in it; missing folders are fine.
 void RemoveTree(const std::wstring& folder);
 void MakeFolders(const std::wstring& folder);

@@ -187,14 +187,15 @@ void SetText(HWND control, const std::wstring& text) {
                         5000, &ignored);
 }
 
-void Screenshot(HWND window, const std::wstring& name) {
+ScreenPixels CapturePixels(HWND window) {
+    ScreenPixels pixels;
     RECT rect;
     if (!GetWindowRect(window, &rect))
-        return;
+        return pixels;
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     if (width <= 0 || height <= 0)
-        return;
+        return pixels;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     BITMAPINFO info{};
@@ -210,19 +211,35 @@ void Screenshot(HWND window, const std::wstring& name) {
     BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
     SelectObject(memory, old);
     const int stride = ((width * 3 + 3) / 4) * 4;
-    const DWORD imageSize = static_cast<DWORD>(stride * height);
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-    file.bfSize = file.bfOffBits + imageSize;
-    std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
-    info.bmiHeader.biSizeImage = imageSize;
-    bytes.append(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-    bytes.append(static_cast<const char*>(bits), imageSize);
-    platform::WriteFileBytes(JoinPath(ArtifactsFolder(), name + L".bmp"), bytes);
+    pixels.width = width;
+    pixels.height = height;
+    pixels.bits.assign(static_cast<const char*>(bits), static_cast<std::size_t>(stride) * height);
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+void Screenshot(HWND window, const std::wstring& name) {
+    const ScreenPixels pixels = CapturePixels(window);
+    if (pixels.bits.empty())
+        return;
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = pixels.width;
+    header.biHeight = pixels.height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = static_cast<DWORD>(pixels.bits.size());
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof header;
+    file.bfSize = file.bfOffBits + header.biSizeImage;
+    std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+    bytes.append(reinterpret_cast<const char*>(&header), sizeof header);
+    bytes.append(pixels.bits);
+    platform::WriteFileBytes(JoinPath(ArtifactsFolder(), name + L".bmp"), bytes);
 }
 
 bool ClickButton(HWND window, const std::wstring& text) {
@@ -294,6 +311,47 @@ HWND FocusedControl(HWND window) {
 
 bool WaitForFocus(HWND window, HWND control, DWORD timeoutMs) {
     return WaitUntil([&] { return FocusedControl(window) == control; }, timeoutMs);
+}
+
+std::wstring StoredText(HWND window) {
+    wchar_t text[1024] = {};
+    const int length = InternalGetWindowText(window, text, 1024);
+    return std::wstring(text, static_cast<std::size_t>(length > 0 ? length : 0));
+}
+
+std::wstring StoredStaticTexts(HWND window) {
+    std::wstring texts;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        texts += StoredText(child) + L"\n";
+    return texts;
+}
+
+HWND WaitForStoredWindow(DWORD processId, const std::wstring& title, const std::wstring& text,
+                         DWORD timeoutMs) {
+    struct Search {
+        DWORD pid;
+        const std::wstring* title;
+        HWND found;
+    };
+    HWND found = nullptr;
+    WaitUntil(
+        [&] {
+            Search search{processId, &title, nullptr};
+            EnumWindows(
+                [](HWND window, LPARAM parameter) -> BOOL {
+                    auto* s = reinterpret_cast<Search*>(parameter);
+                    DWORD owner = 0;
+                    GetWindowThreadProcessId(window, &owner);
+                    if (owner == s->pid && IsWindowVisible(window) && StoredText(window) == *s->title)
+                        s->found = window;
+                    return s->found == nullptr;
+                },
+                reinterpret_cast<LPARAM>(&search));
+            found = search.found;
+            return found && StoredStaticTexts(found).find(text) != std::wstring::npos;
+        },
+        timeoutMs);
+    return found;
 }
 
 bool WaitForWindowGone(HWND window, DWORD timeoutMs) {

@@ -51,6 +51,15 @@ void SetCheck(HWND control, bool checked);
 bool InstallIntoNewFolder(DWORD processId, HWND window, const std::wstring& folder);
 void SetText(HWND control, const std::wstring& text);
 
+// The window's pixels as the screen shows them now: rows of blue, green and red bytes, bottom up, each
+// padded to four bytes; empty when the window has no size.
+struct ScreenPixels {
+    int width = 0;
+    int height = 0;
+    std::string bits;
+};
+ScreenPixels CapturePixels(HWND window);
+
 // Saves the window as it shows on the screen to the artefacts folder as "<name>.bmp".
 void Screenshot(HWND window, const std::wstring& name);
 
@@ -71,6 +80,15 @@ void PostCharacters(HWND control, const std::wstring& text);
 HWND FocusedControl(HWND window);
 // Waits until `control` has the keyboard focus (keys are handled in the program's own time).
 bool WaitForFocus(HWND window, HWND control, DWORD timeoutMs = 5000);
+
+// While a program's window thread is busy (an install holding it) it answers no messages: these read the
+// texts the window system itself keeps.
+std::wstring StoredText(HWND window);
+// The stored texts of the window's children, each followed by a line feed.
+std::wstring StoredStaticTexts(HWND window);
+// The visible window of the process with that stored title, once its children's texts hold `text`.
+HWND WaitForStoredWindow(DWORD processId, const std::wstring& title, const std::wstring& text,
+                         DWORD timeoutMs = 20000);
 
 // Waits until the window is destroyed or hidden; false after `timeoutMs`.
 bool WaitForWindowGone(HWND window, DWORD timeoutMs = 20000);

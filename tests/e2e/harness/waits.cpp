@@ -23,7 +23,13 @@ bool WaitForFile(const std::wstring& path, DWORD timeoutMs) {
     return WaitUntil([&path] { return platform::FileExists(path); }, timeoutMs);
 }
 
-RegistrationGate::RegistrationGate() : event_(CreateEventW(nullptr, TRUE, FALSE, L"ZEVTestRegistrationGate")) {}
+RegistrationGate::RegistrationGate()
+    : event_(CreateEventW(nullptr, TRUE, FALSE, L"ZEVTestRegistrationGate")),
+      arrived_(CreateEventW(nullptr, TRUE, FALSE, L"ZEVTestRegistrationArrived")) {}
+
+bool RegistrationGate::WaitArrived(DWORD timeoutMs) const {
+    return arrived_ && WaitForSingleObject(arrived_.get(), timeoutMs) == WAIT_OBJECT_0;
+}
 
 void RegistrationGate::Open() {
     if (event_)

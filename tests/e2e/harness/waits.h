@@ -28,10 +28,15 @@ public:
     RegistrationGate(const RegistrationGate&) = delete;
     RegistrationGate& operator=(const RegistrationGate&) = delete;
     ~RegistrationGate() { Open(); }
+
+    // True once the component waits at the gate. While it waits, the run's window thread answers no
+    // messages.
+    bool WaitArrived(DWORD timeoutMs = 20000) const;
     void Open();
 
 private:
     platform::UniqueHandle event_;
+    platform::UniqueHandle arrived_;
 };
 
 } // namespace zev::test
