@@ -9,11 +9,11 @@
 #include "engine/run_and_wait.h"
 #include "platform/file_system.h"
 #include "platform/redirection.h"
-#include "platform/registry_text.h"
 #include "platform/version_info.h"
 #include "run/command_line.h"
 #include "run/exit_codes.h"
 #include "run/notices.h"
+#include "system/registry_access.h"
 
 namespace zev {
 
@@ -65,14 +65,19 @@ public:
         return disabled ? platform::Redirection::Disable() : platform::Redirection::Revert();
     }
 
+    // Through the registry access layer: a test under HKEY_CURRENT_USER reads the logged-on user's hive
+    // when an administrator installs for that user.
     bool KeyExists(RegistryRoot root, const std::wstring& subKey, RegistryView view) override {
-        return platform::RegistryKeyPresent(root, subKey, view);
+        return SetupRegKeyExists(setup_, root, subKey, view);
     }
 
     ValueRead ReadValue(RegistryRoot root, const std::wstring& subKey, const std::wstring& name,
                         RegistryView view) override {
-        const platform::RegistryTextRead read = platform::ReadRegistryValueText(root, subKey, name, view);
-        return {read.text, read.code};
+        std::optional<StoredValue> value;
+        const long code = SetupRegRead(setup_, root, subKey, name, view, value);
+        if (!value)
+            return {std::nullopt, code};
+        return {ComparableText(*value), code};
     }
 
 private:

@@ -17,6 +17,7 @@
 #include "run/notices.h"
 #include "run/texts.h"
 #include "system/link_scope_changes.h"
+#include "system/user_account_run.h"
 
 namespace zev {
 
@@ -109,10 +110,7 @@ void CheckAdministratorRights(Setup& setup) {
     SystemInfo& system = setup.system;
     const RightsRefusal refusal = ApplyAdministratorRules(
         s, system, HasSwitch(setup.run.CommandLine, L"/BYPASSADMINCHECK"),
-        IsDiagnosticMode(setup.run.CommandLine),
-        // Acting as the logged-on user needs that user's token, which this setup program does not take
-        // yet; the backup mode then decides, as for any user whose token cannot be had.
-        [] { return UserAccountRun::NotPossible; });
+        IsDiagnosticMode(setup.run.CommandLine), [&setup] { return PrepareUserAccountRun(setup); });
     switch (refusal) {
     case RightsRefusal::None:
         break;

@@ -10,7 +10,9 @@
 #include "platform/file_system.h"
 #include "platform/registry.h"
 #include "platform/shell_folders.h"
+#include "platform/user_token.h"
 #include "run/exit_codes.h"
+#include "run/impersonation.h"
 #include "run/notices.h"
 #include "run/registry_views.h"
 #include "run/texts.h"
@@ -35,7 +37,9 @@ class SystemFolderEnvironment : public FolderEnvironment {
 public:
     explicit SystemFolderEnvironment(const Setup& setup) : setup_(setup) {}
 
-    std::wstring SpecialFolder(int csidl) override { return platform::SpecialFolderPath(csidl); }
+    std::wstring SpecialFolder(int csidl) override {
+        return platform::SpecialFolderPathFor(csidl, UserToken());
+    }
     bool FolderExists(const std::wstring& path) override { return platform::FolderExists(path); }
     bool IsFolderWritable(const std::wstring& path) override { return platform::IsFolderWritable(path); }
     std::optional<std::wstring> RegistryText(const std::wstring& hive, const std::wstring& key,
@@ -43,6 +47,8 @@ public:
         return platform::ReadRegistryString(HiveOf(hive), key, name, setup_.run.CurrentRegistryView);
     }
     std::wstring EnvironmentValue(const std::wstring& name) override {
+        if (HANDLE token = UserToken())
+            return platform::UserEnvironmentValue(token, name);
         const DWORD size = GetEnvironmentVariableW(name.c_str(), nullptr, 0);
         if (size == 0)
             return {};
@@ -52,6 +58,9 @@ public:
     }
 
 private:
+    // While acting as the logged-on user, folders and the environment are that user's.
+    HANDLE UserToken() const { return setup_.user.Impersonating ? setup_.user.UserToken.get() : nullptr; }
+
     const Setup& setup_;
 };
 
@@ -111,6 +120,7 @@ void ResolveTokens(Setup& setup) {
     values.standardUserInstall = IsStandardUserInstall(setup);
     values.osMajor = setup.system.OsMajor;
     SystemFolderEnvironment environment(setup);
+    const UserImpersonation impersonation(setup);
     try {
         setup.folders.NeedsAdminFolders = ResolveFolderTokens(setup.definition.lines, values, environment);
     } catch (...) {

@@ -132,7 +132,7 @@ void WriteLogHeader(Setup& setup, LogHeaderKind kind) {
         line(L"Running under account: " + system.ProcessUser + AdminMark(setup));
         line(L"Install started by: " + (system.LoggedOnUser.empty() ? L"Unknown" : system.LoggedOnUser) +
              LoggedOnMark(system.IsLOAdmin));
-        line(L"Impersonation Mode: Disabled");
+        line(setup.user.ImpersonationMode ? L"Impersonation Mode: Enabled" : L"Impersonation Mode: Disabled");
     } else {
         line(L"Running under account: N/A (Admin assumed)");
     }

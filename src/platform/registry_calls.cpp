@@ -16,6 +16,13 @@ HKEY RootKey(RegistryRoot root) {
     return HKEY_LOCAL_MACHINE;
 }
 
+UniqueHKey OpenCurrentUserHive() {
+    HKEY hive = nullptr;
+    if (RegOpenCurrentUser(KEY_READ | kRegistryWriteAccess, &hive) != ERROR_SUCCESS)
+        return {};
+    return UniqueHKey(hive);
+}
+
 long OpenKeyCode(HKEY root, std::wstring_view path, RegistryView view, REGSAM access, UniqueHKey& key) {
     HKEY opened = nullptr;
     const LONG status = RegOpenKeyExW(root, std::wstring(path).c_str(), 0, access | ViewFlag(view), &opened);

@@ -21,6 +21,10 @@ HKEY RootKey(RegistryRoot root);
 inline constexpr REGSAM kRegistryWriteAccess = KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY |
                                                KEY_ENUMERATE_SUB_KEYS | KEY_NOTIFY | KEY_CREATE_LINK;
 
+// The hive of the user this thread acts as (the logged-on user while impersonating); empty when it cannot
+// be opened.
+UniqueHKey OpenCurrentUserHive();
+
 long OpenKeyCode(HKEY root, std::wstring_view path, RegistryView view, REGSAM access, UniqueHKey& key);
 // Creates the key and its missing parents.
 long CreateKeyCode(HKEY root, std::wstring_view path, RegistryView view);

@@ -21,6 +21,10 @@ std::wstring CutAtNul(std::wstring text) {
 } // namespace
 
 std::wstring SpecialFolderPath(int csidl) {
+    return SpecialFolderPathFor(csidl, nullptr);
+}
+
+std::wstring SpecialFolderPathFor(int csidl, void* userToken) {
     if constexpr (kNative64BitProcess) {
         if (csidl == CSIDL_PROGRAM_FILES)
             csidl = CSIDL_PROGRAM_FILESX86;
@@ -28,7 +32,8 @@ std::wstring SpecialFolderPath(int csidl) {
             csidl = CSIDL_PROGRAM_FILES_COMMONX86;
     }
     std::wstring buffer(MAX_PATH + 1, L'\0');
-    if (FAILED(SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer.data())))
+    if (FAILED(SHGetFolderPathW(nullptr, csidl, static_cast<HANDLE>(userToken), SHGFP_TYPE_CURRENT,
+                                buffer.data())))
         return {};
     return WithoutTrailingBackslash(CutAtNul(std::move(buffer)));
 }

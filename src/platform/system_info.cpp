@@ -4,6 +4,8 @@
 
 #include <uxtheme.h>
 
+#include "platform/identity.h"
+
 namespace zev::platform {
 
 namespace {
@@ -30,33 +32,6 @@ bool ThemesAreActive() {
     const bool active = isThemeActive != nullptr && isThemeActive();
     FreeLibrary(uxtheme);
     return active;
-}
-
-bool IsAdministrator() {
-    SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
-    PSID administrators = nullptr;
-    if (!AllocateAndInitializeSid(&authority, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0,
-                                  0, 0, &administrators))
-        return false;
-    BOOL member = FALSE;
-    const bool ok = CheckTokenMembership(nullptr, administrators, &member) != FALSE;
-    FreeSid(administrators);
-    return ok && member;
-}
-
-std::wstring UserName() {
-    wchar_t name[257];
-    DWORD size = 257;
-    if (!GetUserNameW(name, &size))
-        return {};
-    wchar_t domain[257];
-    DWORD domainSize = 257;
-    BYTE sid[SECURITY_MAX_SID_SIZE];
-    DWORD sidSize = sizeof sid;
-    SID_NAME_USE use;
-    if (LookupAccountNameW(nullptr, name, sid, &sidSize, domain, &domainSize, &use) && domain[0] != L'\0')
-        return std::wstring(domain) + L"\\" + name;
-    return name;
 }
 
 } // namespace
@@ -88,16 +63,29 @@ SystemInfo GatherSystemInfo(bool testXp64) {
     }
     info.Is64BitWindows = RunsOn64BitWindows();
     info.ThemesActive = ThemesAreActive();
-    info.ProcessUser = UserName();
-    info.IsAdmin = IsAdministrator();
-    info.LoggedOnUser = info.ProcessUser;
-    info.IsLOAdmin = info.IsAdmin ? 1 : 0;
+    WindowsIdentityProbe identity;
+    info.ProcessUser = FindProcessUser(identity);
+    info.IsAdmin = CountsAsAdministrator(identity.AdministratorsGroup());
     if (testXp64) {
         info.OsMajor = 5;
         info.OsMinor = 1;
         info.Is64BitWindows = true;
     }
     return info;
+}
+
+void FindInteractiveUser(SystemInfo& info) {
+    WindowsIdentityProbe identity;
+    bool found = false;
+    info.LoggedOnUser = FindLoggedOnUser(identity, found);
+    if (!found) {
+        info.IsLOAdmin = 2;
+    } else if (info.LoggedOnUser.empty()) {
+        // Windows 2000 names nobody for an administrator's own console session.
+        info.IsLOAdmin = info.OsMajor == 5 && info.OsMinor == 0 && info.IsAdmin ? 0 : 2;
+    } else {
+        info.IsLOAdmin = TestLoggedOnUserAdmin(identity, info.LoggedOnUser);
+    }
 }
 
 } // namespace zev::platform

@@ -18,18 +18,23 @@ struct SystemInfo {
     bool Is64BitWindows = false;
     bool ThemesActive = false;
     bool IsAdmin = false;
-    std::wstring ProcessUser;      // domain or computer, backslash, user
-    std::wstring LoggedOnUser;     // the interactive user, same form
-    int IsLOAdmin = 2;             // the logged-on user is an administrator: 1 yes, 0 no, 2 unknown
+    std::wstring ProcessUser;  // domain or computer, backslash, user
+    std::wstring LoggedOnUser; // the interactive user, same form
+    int IsLOAdmin = 2;         // the logged-on user is an administrator: 1 yes, 0 no, 2 unknown
     bool TreatedAsNonAdmin = false;
-    int InstallScope = 1;          // 1 all users, 2 the current user
-    int UsedInstallMode = 0;       // 100 admin install, 101 standard-user install, ...
+    int InstallScope = 1;    // 1 all users, 2 the current user
+    int UsedInstallMode = 0; // 100 admin install, 101 standard-user install, ...
 };
 
 namespace platform {
 
-// Reads the version record and the bitness. `testXp64` overrides the facts to Windows XP 64-bit.
+// Reads the version record, the bitness, the account setup runs under and whether it can act as an
+// administrator now. `testXp64` overrides the facts to Windows XP 64-bit.
 SystemInfo GatherSystemInfo(bool testXp64);
+
+// The interactive user and whether that account is an administrator (LoggedOnUser, IsLOAdmin), asked of
+// the system's management interface: slower than the other facts, so only the setup program asks.
+void FindInteractiveUser(SystemInfo& info);
 
 // True when this build's process is a 64-bit program (the test build); file-system redirection and the
 // 32-bit system folder are then mapped by this layer instead of by Windows.

@@ -44,6 +44,8 @@ void EndSetup(Setup& setup) {
     if (!Trim(setup.folders.LoggedOnUserTempFolder).empty())
         platform::DeleteFilePath(JoinPath(setup.folders.LoggedOnUserTempFolder, L"ZEV-SetACL.exe"));
 
+    setup.user.UserToken.reset();
+
     // An open log keeps what it holds.
     if (setup.log.file) {
         try {

@@ -10,6 +10,7 @@
 #include "run/run_state.h"
 #include "run/settings.h"
 #include "run/setup_definition.h"
+#include "run/user_account.h"
 #include "run/user_interface.h"
 
 namespace zev {
@@ -21,6 +22,7 @@ struct Setup {
     Folders folders;
     SystemInfo system;
     CheckState checks;
+    UserAccount user;
     SetupDefinition definition;
     InstallLog log;
     InstallState install;

@@ -139,9 +139,12 @@ void Startup::StartProgram() {
 }
 
 void Startup::GatherFacts() {
-    setup_.system =
-        platform::GatherSystemInfo(HasSwitch(ArgumentsOf(platform::ProcessCommandLine()), L"/TESTXP64"));
-    setup_.run.LongPathApi = setup_.system.OsMajor > 4;
+    SystemInfo& system = setup_.system;
+    system = platform::GatherSystemInfo(HasSwitch(ArgumentsOf(platform::ProcessCommandLine()), L"/TESTXP64"));
+    // Older systems have no interactive user to ask the management interface about.
+    if (system.PlatformId == 2 && system.OsMajor >= 5)
+        platform::FindInteractiveUser(system);
+    setup_.run.LongPathApi = system.OsMajor > 4;
 }
 
 void Startup::ChooseApplicationTitle() {

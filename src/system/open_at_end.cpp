@@ -89,13 +89,12 @@ bool OpenDirectly(Setup& setup, const std::wstring& command) {
 bool OpenAsUser(Setup& setup, const std::wstring& command) {
     const LaunchChoice choice = ChooseLaunchMode(Facts(setup));
     if (choice.settingsConflict) {
-        setup.run.TheCaptionLine =
-            L"ZEVSET.DAT SETTINGS ERROR: You have specified that your install is to be treated as a "
-            L"non-admin "
-            L"install when run by an admin, but yet your program to run at the end of install requires "
-            L"elevated admin rights.  If your program requires elevated admin rights, then you should not be "
-            L"treating an admin as a non-admin.  Please adjust your settings accordingly.";
-        ShowNotice(setup);
+        // A silent run keeps the contradiction in its log instead.
+        Warn(setup, L"ZEVSET.DAT SETTINGS ERROR: You have specified that your install is to be treated as a "
+                    L"non-admin install when run by an admin, but yet your program to run at the end of "
+                    L"install requires elevated admin rights.  If your program requires elevated admin "
+                    L"rights, then you should not be treating an admin as a non-admin.  Please adjust your "
+                    L"settings accordingly.");
     }
     switch (choice.mode) {
     case LaunchMode::MainBootstrapper:

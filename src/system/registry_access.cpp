@@ -1,20 +1,33 @@
 #include "system/registry_access.h"
 
 #include "platform/registry_calls.h"
+#include "system/impersonation_log.h"
 
 namespace zev {
 
 namespace {
 
-// The root handle of one call. HKEY_CURRENT_USER is the process's own user's hive; running as the
-// logged-on user (and opening that user's hive) belongs here when impersonation arrives.
+// The root handle of one call. For an administrator who installs for a standard user, HKEY_CURRENT_USER is
+// the logged-on user's own hive, opened while acting as that user.
 class RootHandle {
 public:
-    RootHandle(Setup& /*setup*/, RegistryRoot root) : key_(platform::RootKey(root)) {}
+    RootHandle(Setup& setup, RegistryRoot root) : key_(platform::RootKey(root)), log_(setup) {
+        if (root != RegistryRoot::CurrentUser)
+            return;
+        impersonation_.emplace(setup, &log_);
+        if (setup.user.Impersonating) {
+            hive_ = platform::OpenCurrentUserHive();
+            if (hive_)
+                key_ = hive_.get();
+        }
+    }
     HKEY get() const { return key_; }
 
 private:
     HKEY key_;
+    InstallStepLog log_;
+    std::optional<UserImpersonation> impersonation_;
+    platform::UniqueHKey hive_; // closed before the impersonation ends
 };
 
 StoredValue ToStored(platform::RegistryValue value) {

@@ -14,8 +14,8 @@
 namespace zev {
 
 // The registry access layer of the statements and the registration. Every call names its view and
-// returns the system's result code (0 for success). Calls on HKEY_CURRENT_USER reach the hive through
-// one place, where running as the logged-on user will be added.
+// returns the system's result code (0 for success). Calls on HKEY_CURRENT_USER reach the logged-on
+// user's hive when the run acts for that user.
 
 bool SetupRegKeyExists(Setup& setup, RegistryRoot root, std::wstring_view key, RegistryView view);
 

@@ -84,6 +84,29 @@ std::optional<std::uint32_t> DwordData(const StoredValue& value) {
            (static_cast<std::uint32_t>(value.data[3]) << 24);
 }
 
+std::wstring ComparableText(const StoredValue& value) {
+    switch (value.type) {
+    case regtype::String:
+    case regtype::ExpandString:
+    case regtype::MultiString: {
+        std::wstring text = FromUtf16Bytes(value.data.data(), value.data.size());
+        return text.substr(0, text.find(L'\0'));
+    }
+    case regtype::Dword:
+    case regtype::Qword: {
+        const std::size_t size = value.type == regtype::Dword ? 4 : 8;
+        if (value.data.size() < size)
+            return {};
+        unsigned long long number = 0;
+        for (std::size_t i = size; i-- > 0;)
+            number = (number << 8) | value.data[i];
+        return std::to_wstring(number);
+    }
+    default:
+        return {};
+    }
+}
+
 std::wstring SignedDecimal(std::uint32_t number) {
     return std::to_wstring(static_cast<std::int32_t>(number));
 }

@@ -41,6 +41,11 @@ std::optional<std::wstring> StringData(const StoredValue& value);
 // The number of a four-byte REG_DWORD value.
 std::optional<std::uint32_t> DwordData(const StoredValue& value);
 
+// The text a prerequisite compares with: a string up to its first NUL (the first string of a
+// multi-string), a number in unsigned decimal; empty for every other kind and for a number too short to
+// hold one.
+std::wstring ComparableText(const StoredValue& value);
+
 // A number as its signed 32-bit decimal text, the form statements write numbers in.
 std::wstring SignedDecimal(std::uint32_t number);
 

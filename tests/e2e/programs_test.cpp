@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <tlhelp32.h>
+#define SECURITY_WIN32
+#include <security.h>
 
 #include <algorithm>
 
@@ -118,6 +120,29 @@ Lines Definition(const std::wstring& name, const Lines& body, const Lines& progr
     lines.push_back(L"</PROGRAMINFO>");
     lines.insert(lines.end(), body.begin(), body.end());
     return lines;
+}
+
+// The account of this process in the form domain\user, as the system names it.
+std::wstring SystemProcessUser() {
+    wchar_t name[256];
+    ULONG size = 256;
+    return GetUserNameExW(NameSamCompatible, name, &size) ? std::wstring(name, size) : L"(unknown)";
+}
+
+// The interactive user as the system's management command reports it.
+std::wstring SystemLoggedOnUser() {
+    const std::wstring output = L"C:\\zev-e2e\\wmic-user.txt";
+    platform::DeleteFilePath(output);
+    const RunResult run = RunProgram(
+        L"C:\\windows\\system32\\cmd.exe",
+        L"/c C:\\windows\\system32\\wbem\\wmic.exe computersystem get username > " + output, L"C:\\");
+    const auto bytes = platform::ReadFileBytes(output);
+    if (!run.finished || !bytes || bytes->size() < 2)
+        return L"(unknown)";
+    // UTF-16 with a byte-order mark: a heading line, then the name padded with blanks.
+    const std::wstring text(reinterpret_cast<const wchar_t*>(bytes->data() + 2), (bytes->size() - 2) / 2);
+    const Lines lines = Split(ReplaceAllNoCase(text, L"\r", L""), L'\n');
+    return lines.size() > 1 ? Trim(lines[1]) : L"(unknown)";
 }
 
 // Documents of the type ".zevdoc" open with the console probe, which records into `record` (emptied).
@@ -322,7 +347,8 @@ TEST(EndOfInstall, ProgramIsHandedBackOrStartedAsTheSwitchesSay) {
     }
 }
 
-// The elevation the program to open asks for in its manifest, with the identity of the install.
+// The elevation the program to open asks for in its manifest, and who installed, as the system names
+// the accounts (Wine runs an elevated administrator, who is also the user logged on).
 TEST(EndOfInstall, ManifestLevelDecidesTheElevationAndIsRecorded) {
     const struct {
         const wchar_t* program;
@@ -348,6 +374,8 @@ TEST(EndOfInstall, ManifestLevelDecidesTheElevationAndIsRecorded) {
           L"OS's."},
          L"REQUIRESELEVATEDADMIN:0"},
     };
+    const std::wstring processUser = SystemProcessUser();
+    const std::wstring loggedOnUser = SystemLoggedOnUser();
     for (const auto& c : cases) {
         SCOPED_TRACE(Utf8(c.program));
         const std::wstring folder = L"C:\\zev-e2e\\elevation";
@@ -370,7 +398,16 @@ TEST(EndOfInstall, ManifestLevelDecidesTheElevationAndIsRecorded) {
         EXPECT_EQ(StepBlock(LogPath(L"ZEV Elevation"), expected.front(), expected.back()), expected);
         const auto uninstallFile = ReadAnsiFile(JoinPath(folder, L"ZEVun.dat"));
         ASSERT_TRUE(uninstallFile);
-        EXPECT_TRUE(Contains(Split(ReplaceAllNoCase(*uninstallFile, L"\r", L""), L'\n'), c.recorded));
+        const Lines recorded = Split(ReplaceAllNoCase(*uninstallFile, L"\r", L""), L'\n');
+        EXPECT_TRUE(Contains(recorded, c.recorded));
+        // Who installed, as the system reports it.
+        EXPECT_TRUE(Contains(recorded, L"INSTALLED_UNDER_USER:" + processUser)) << Utf8(processUser);
+        EXPECT_TRUE(Contains(recorded, L"LOGGEDON_USER_ACCOUNT:" + loggedOnUser)) << Utf8(loggedOnUser);
+        const Lines log = LogLines(LogPath(L"ZEV Elevation"));
+        EXPECT_TRUE(Contains(log, L"Running under account: " + processUser + L" (Admin)"));
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::wstring& line) {
+            return line.starts_with(L"Install started by: " + loggedOnUser + L" (");
+        }));
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "system/registry_rules.h"
+#include "system/registry_value.h"
 
 namespace zev {
 namespace {
@@ -121,6 +122,29 @@ TEST(RegistryValues, TextTypeFollowsThePercentRule) {
     EXPECT_EQ(StringData(TextValue(L"Ab")), L"Ab");
     EXPECT_EQ(DwordValue(0x01020304).data, (std::vector<std::uint8_t>{4, 3, 2, 1}));
     EXPECT_EQ(DwordData(DwordValue(0xDEADBEEF)), 0xDEADBEEFu);
+}
+
+TEST(RegistryValues, ComparableText) {
+    const auto bytes = [](std::initializer_list<std::uint8_t> list) {
+        return std::vector<std::uint8_t>(list);
+    };
+    const struct {
+        const char* what;
+        StoredValue value;
+        const wchar_t* text;
+    } cases[] = {
+        {"string cut at its NUL", StringValue(regtype::String, std::wstring(L"5.1\0junk", 8)), L"5.1"},
+        {"expandable string stays unexpanded", StringValue(regtype::ExpandString, L"%TEMP%"), L"%TEMP%"},
+        {"first string of a multi-string",
+         {regtype::MultiString, Utf16Bytes(std::wstring(L"a\0b\0\0", 6))},
+         L"a"},
+        {"number above the signed range", DwordValue(0xFFFFFFFF), L"4294967295"},
+        {"eight-byte number", {regtype::Qword, bytes({0, 0, 0, 0, 1, 0, 0, 0})}, L"4294967296"},
+        {"number too short", {regtype::Dword, bytes({1, 2})}, L""},
+        {"binary", {regtype::Binary, bytes({0x41, 0, 0x42, 0})}, L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ComparableText(c.value), c.text) << c.what;
 }
 
 } // namespace
