@@ -1,5 +1,6 @@
 #include "checks/prerequisite_checks.h"
 
+#include "checks/missing_components.h"
 #include "checks/os_list.h"
 #include "checks/prerequisite_evaluation.h"
 #include "checks/prerequisite_parse.h"
@@ -144,6 +145,8 @@ void CheckPrerequisites(Setup& setup) {
     const bool package64 = setup.settings.INSTALLAS64BIT && setup.system.Is64BitWindows;
     platform::RedirectionGuard redirectionOff(package64);
     EvaluatePrerequisites(setup, 0);
+    if (!IsDiagnosticMode(setup.run.CommandLine))
+        HandleMissingComponents(setup);
 }
 
 } // namespace zev

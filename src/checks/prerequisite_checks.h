@@ -18,8 +18,9 @@ void ReadPrerequisites(Setup& setup);
 // evaluates prerequisite n alone, writes no diagnostic text, and returns true when it failed.
 bool EvaluatePrerequisites(Setup& setup, int number);
 
-// Start-up: unless "/BYPASSCHECKS", reads and evaluates every prerequisite, with file-system redirection
-// off for a 64-bit package on 64-bit Windows.
+// Start-up: unless "/BYPASSCHECKS", reads and evaluates every prerequisite and, unless the command line
+// is "/DIAG", handles the failed ones, with file-system redirection off for a 64-bit package on 64-bit
+// Windows.
 void CheckPrerequisites(Setup& setup);
 
 inline constexpr wchar_t kCheckFailedFileName[] = L"zevsetup-ret1.dat";

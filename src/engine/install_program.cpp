@@ -4,6 +4,7 @@
 
 #include <shlobj.h>
 
+#include "checks/missing_components.h"
 #include "core/setup_error.h"
 #include "core/text.h"
 #include "engine/backups.h"
@@ -222,9 +223,10 @@ void Sequence::Run() {
     SelectRegistryView(setup_);
     RestorePoint();
 
-    // 10.
+    // 10, 11.
     DisableRedirection();
     ProgressStep(setup_);
+    RunPreinstallPrograms(setup_);
 
     // 20 to 23: no upgrade copy was made; the uninstaller, the kept setup program and the update module
     // join the install list.

@@ -39,6 +39,10 @@ public:
     virtual void Message(const std::wstring& text, const std::wstring& title, MessageIcon icon) = 0;
     // The question before programs that hold files of a patch or upgrade are ended; true for Yes.
     virtual bool AskToEndRunningPrograms(Setup& setup) = 0;
+    // The missing-component window in `mode` (2 web page, 3 downloader, 4 included installers) for the
+    // prepared requirement; true when the component was installed through it. Its other endings end the
+    // run. A window layer without it shows nothing and returns false.
+    virtual bool MissingRequirement(Setup& /*setup*/, int /*mode*/) { return false; }
 };
 
 } // namespace zev

@@ -291,8 +291,10 @@ void Startup::InstallWindowLoad() {
         // 11: the classic window's layout comes with its window.
         // 12. Folder tokens and the second settings pass.
         PrepareSecondPass(setup_);
-        // 13. Missing components.
+        // 13. Prerequisites and missing components.
+        setup_.ui.closeWelcome = [this] { welcome_.Hide(); };
         CheckPrerequisites(setup_);
+        setup_.ui.closeWelcome = nullptr;
         // Everything later steps need is parsed now; a large package's text need not stay for the install.
         std::vector<std::wstring>().swap(setup_.definition.lines);
         // 14.

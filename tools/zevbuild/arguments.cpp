@@ -37,10 +37,9 @@ Request ParsePackage(const std::vector<std::wstring>& arguments) {
         const wchar_t* option;
         std::wstring* value;
     } options[] = {
-        {L"--definition", &request.definition},
-        {L"--setup", &request.setup},
-        {L"--out", &request.outFolder},
-        {L"--files", &request.filesFolder},
+        {L"--definition", &request.definition}, {L"--setup", &request.setup},
+        {L"--out", &request.outFolder},         {L"--files", &request.filesFolder},
+        {L"--updater", &request.updater},
     };
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         std::wstring* value = nullptr;

@@ -16,6 +16,7 @@ struct Request {
     std::wstring setup;
     std::wstring outFolder;
     std::wstring filesFolder; // optional
+    std::wstring updater;     // optional: the downloader of missing components, carried as resource 16
 };
 
 // The arguments after the program name. Throws BuildError (kExitUsage) when they do not fit a command.

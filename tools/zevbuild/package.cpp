@@ -76,6 +76,15 @@ void BuildInDefinition(const std::wstring& program, const std::string& definitio
         throw BuildError{kExitResource, what + L": the program does not read it back as written"};
 }
 
+// The downloader of missing components, which start-up places in the temporary folder.
+void BuildInUpdater(const std::wstring& program, const std::string& updater) {
+    ResourceUpdate update(program);
+    if (!update.Started() || !update.Replace(RT_RCDATA, ZEV_RCDATA_INTERNET_UPDATER, updater) ||
+        !update.Commit())
+        FailWithSystemError(kExitResource, L"cannot build the downloader into \"" + program + L"\"",
+                            GetLastError());
+}
+
 } // namespace
 
 void RunPackage(const Request& request) {
@@ -86,6 +95,7 @@ void RunPackage(const Request& request) {
 
     // Inputs first, so that a bad argument leaves no half-made package behind.
     const std::string definition = DefinitionResource(definitionPath);
+    const std::string updater = request.updater.empty() ? "" : ReadInputFile(FullPath(request.updater));
     if (!filesFolder.empty() && !platform::FolderExists(filesFolder))
         throw BuildError{kExitUnreadable,
                          L"cannot read the files folder \"" + filesFolder + L"\": no such folder"};
@@ -95,6 +105,8 @@ void RunPackage(const Request& request) {
     CopySetupProgram(setupPath, packageSetup);
     RemoveOldSignature(packageSetup, setupPath);
     BuildInDefinition(packageSetup, definition);
+    if (!updater.empty())
+        BuildInUpdater(packageSetup, updater);
     FinishProgram(packageSetup);
 
     if (!filesFolder.empty()) {

@@ -251,6 +251,18 @@ bool ClickButton(HWND window, const std::wstring& text) {
     return SendNotifyMessageW(button->handle, BM_CLICK, 0, 0) != FALSE;
 }
 
+bool MouseClick(HWND window, const std::wstring& text) {
+    const std::vector<Control> controls = ControlsOf(window);
+    const Control* button = FindControl(controls, text);
+    if (!button)
+        return false;
+    RECT rect{};
+    GetClientRect(button->handle, &rect);
+    const LPARAM middle = MAKELPARAM((rect.right - rect.left) / 2, (rect.bottom - rect.top) / 2);
+    return PostMessageW(button->handle, WM_LBUTTONDOWN, MK_LBUTTON, middle) != FALSE &&
+           PostMessageW(button->handle, WM_LBUTTONUP, 0, middle) != FALSE;
+}
+
 namespace {
 
 bool ComesToTheForeground(HWND window) {

@@ -68,6 +68,10 @@ void Screenshot(HWND window, const std::wstring& name);
 // there is no such button.
 bool ClickButton(HWND window, const std::wstring& text);
 
+// Presses the button with that text by the mouse: the left button goes down and up over its middle
+// (posted, so that what the press starts does not hold up the test). False when there is no such button.
+bool MouseClick(HWND window, const std::wstring& text);
+
 // The keyboard, as a person uses it: keys go to the window in the foreground, which must be `window`
 // (waited for up to a few seconds); false when it did not come to the foreground.
 bool PressKey(HWND window, WORD key, bool shift = false);
