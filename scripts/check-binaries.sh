@@ -5,9 +5,9 @@
 set -euo pipefail
 folder=$1
 machine=$2
-system_dlls='^(advapi32|comctl32|comdlg32|gdi32|kernel32|msimg32|msvcrt|ole32|oleaut32|shell32|shlwapi|user32|version|wininet|uxtheme|srclient)\.dll$'
+system_dlls='^(advapi32|comctl32|comdlg32|gdi32|kernel32|msimg32|msvcrt|ole32|oleaut32|shell32|shlwapi|user32|version|wininet|uxtheme|srclient|netapi32|secur32|userenv|winhttp|bcrypt)\.dll$'
 status=0
-for program in "$folder"/setup.exe "$folder"/ZEVUninstaller.exe "$folder"/zevbuild.exe; do
+for program in "$folder"/setup.exe "$folder"/ZEVUninstaller.exe "$folder"/zevbuild.exe "$folder"/ZEVInternetUpdater.exe; do
     description=$(file -b "$program")
     case "$machine:$description" in
         i386:PE32\ *Intel\ 80386*|x86-64:PE32+\ *x86-64*) ;;
