@@ -27,7 +27,8 @@ namespace {
 
 std::vector<std::wstring> Package(const std::wstring& name, const std::vector<std::wstring>& prerequisites) {
     std::vector<std::wstring> lines = {L"<PROGRAMINFO>",    L"NAME:" + name,    L"VERSION:1.0",
-                                       L"</PROGRAMINFO>",   L"<MISCELLANEOUS>", L"KEEPLOGFILE:1",
+                                       L"</PROGRAMINFO>",   L"<GUI>",           L"GUITYPE:CLASSIC",
+                                       L"</GUI>",           L"<MISCELLANEOUS>", L"KEEPLOGFILE:1",
                                        L"</MISCELLANEOUS>", L"<PREREQUISITES>"};
     lines.insert(lines.end(), prerequisites.begin(), prerequisites.end());
     lines.insert(lines.end(),
