@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/text.h"
+#include "harness/definition_text.h"
 #include "harness/environment.h"
 #include "harness/install_checks.h"
 #include "harness/machine.h"
@@ -44,25 +45,15 @@ struct DefinitionParts {
 };
 
 std::vector<std::wstring> ClassicDefinition(const DefinitionParts& parts) {
-    std::vector<std::wstring> lines = {L"<PROGRAMINFO>", L"NAME:" + parts.name,
-                                       L"VERSION:1.0",   L"</PROGRAMINFO>",
-                                       L"<GUI>",         L"GUITYPE:CLASSIC"};
-    auto add = [&lines](const std::vector<std::wstring>& more) {
-        lines.insert(lines.end(), more.begin(), more.end());
-    };
-    add(parts.gui);
-    add({L"</GUI>", L"<MISCELLANEOUS>"});
-    add(parts.miscellaneous);
-    add({L"</MISCELLANEOUS>"});
-    if (!parts.disclaimer.empty()) {
-        add({L"<DISCLAIMER>"});
-        add(parts.disclaimer);
-        add({L"</DISCLAIMER>"});
-    }
-    add({L"<INSTALL>"});
-    add(parts.install.empty() ? std::vector<std::wstring>{L"hello.txt<TO><PROGRAMFOLDER>"} : parts.install);
-    add({L"</INSTALL>"});
-    return lines;
+    DefinitionSections sections;
+    sections.name = parts.name;
+    sections.gui = {L"GUITYPE:CLASSIC"};
+    sections.gui.insert(sections.gui.end(), parts.gui.begin(), parts.gui.end());
+    sections.miscellaneous = parts.miscellaneous;
+    sections.disclaimer = parts.disclaimer;
+    sections.install =
+        parts.install.empty() ? std::vector<std::wstring>{L"hello.txt<TO><PROGRAMFOLDER>"} : parts.install;
+    return DefinitionLines(sections);
 }
 
 TestPackage ClassicPackage(const std::wstring& folder, const DefinitionParts& parts) {

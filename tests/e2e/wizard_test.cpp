@@ -10,6 +10,7 @@
 #include <uxtheme.h>
 
 #include "core/text.h"
+#include "harness/definition_text.h"
 #include "harness/environment.h"
 #include "harness/install_checks.h"
 #include "harness/machine_snapshot.h"
@@ -37,24 +38,14 @@ TestPackage WizardPackage(const std::wstring& folder, const WizardParts& parts) 
     TestPackage package(folder);
     package.CopySetup();
     package.WriteFile(L"hello.txt", "hello\r\n");
-    std::vector<std::wstring> lines = {L"<PROGRAMINFO>", L"NAME:" + parts.name, L"VERSION:1.0",
-                                       L"</PROGRAMINFO>", L"<GUI>"};
-    auto add = [&lines](const std::vector<std::wstring>& more) {
-        lines.insert(lines.end(), more.begin(), more.end());
-    };
-    add(parts.gui);
-    add({L"</GUI>", L"<MISCELLANEOUS>"});
-    add(parts.miscellaneous);
-    add({L"</MISCELLANEOUS>"});
-    if (!parts.disclaimer.empty()) {
-        add({L"<DISCLAIMER>"});
-        add(parts.disclaimer);
-        add({L"</DISCLAIMER>"});
-    }
-    add({L"<INSTALL>"});
-    add(parts.install.empty() ? std::vector<std::wstring>{L"hello.txt<TO><PROGRAMFOLDER>"} : parts.install);
-    add({L"</INSTALL>"});
-    package.WriteDefinition(lines);
+    DefinitionSections sections;
+    sections.name = parts.name;
+    sections.gui = parts.gui;
+    sections.miscellaneous = parts.miscellaneous;
+    sections.disclaimer = parts.disclaimer;
+    sections.install =
+        parts.install.empty() ? std::vector<std::wstring>{L"hello.txt<TO><PROGRAMFOLDER>"} : parts.install;
+    package.WriteDefinition(DefinitionLines(sections));
     return package;
 }
 

@@ -14,6 +14,7 @@ std::vector<std::wstring> DefinitionLines(const DefinitionSections& s) {
     };
     section(L"GUI", s.gui, false);
     section(L"MISCELLANEOUS", s.miscellaneous, false);
+    section(L"DISCLAIMER", s.disclaimer, false);
     section(L"INSTALL", s.install, true);
     section(L"REGISTRY", s.registry, false);
     section(L"LINKS", s.links, false);

@@ -13,6 +13,7 @@ struct DefinitionSections {
     std::vector<std::wstring> registry = {};
     std::vector<std::wstring> links = {};
     std::vector<std::wstring> gui = {};
+    std::vector<std::wstring> disclaimer = {};
 };
 
 // The definition's lines: version 1.0, the sections in the order setup reads them.
