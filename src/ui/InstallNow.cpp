@@ -16,6 +16,7 @@
 #include "run/notices.h"
 #include "system/open_at_end.h"
 #include "ui/classic_options.h"
+#include "ui/disclaimer_text.h"
 
 namespace zev {
 
@@ -90,10 +91,7 @@ void InstallNow(Setup& setup, InstallActionUi& ui) {
     ULONGLONG started = 0;
 
     // 2. The agreement: a file for the language (or the default one), or the section's text.
-    const int slot = run.LanguageBase / 100;
-    std::wstring file = slot >= 1 && slot <= 12 ? s.DisclaimerFiles[static_cast<std::size_t>(slot)] : L"";
-    if (file.empty())
-        file = s.DisclaimerFiles[0];
+    const std::wstring file = ui::DisclaimerFileFor(s.DisclaimerFiles, run.LanguageBase);
     if (!file.empty()) {
         const std::wstring path = JoinPath(run.InitCurrentDir, file);
         if (!platform::FileExists(path))

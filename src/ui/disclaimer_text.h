@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -24,5 +25,12 @@ inline bool DisclaimerInTextBox(bool fromFile, int disclaimerType, std::size_t l
 // one that begins with the UTF-8 mark as UTF-8, both without their mark; any other as ANSI, whole.
 // Line ends become CR LF. `byteCount` receives the length of the text in bytes.
 std::wstring DisclaimerFileText(std::string_view bytes, std::size_t& byteCount);
+
+// The agreement file for the language (slots 1 to 12 by hundreds of the language base), or the default one.
+inline std::wstring DisclaimerFileFor(const std::array<std::wstring, 13>& files, int languageBase) {
+    const int slot = languageBase / 100;
+    const std::wstring& file = slot >= 1 && slot <= 12 ? files[static_cast<std::size_t>(slot)] : files[0];
+    return file.empty() ? files[0] : file;
+}
 
 } // namespace zev::ui

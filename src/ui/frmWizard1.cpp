@@ -52,13 +52,6 @@ constexpr int kIdCancel = IDCANCEL;
 constexpr COLORREF kPathBlue = RGB(0xD8, 0xE4, 0xF8);
 constexpr COLORREF kWhite = RGB(0xFF, 0xFF, 0xFF);
 
-std::wstring DisclaimerFileFor(const Setup& setup) {
-    const Settings& s = setup.settings;
-    const int slot = setup.run.LanguageBase / 100;
-    std::wstring file = slot >= 1 && slot <= 12 ? s.DisclaimerFiles[static_cast<std::size_t>(slot)] : L"";
-    return file.empty() ? s.DisclaimerFiles[0] : file;
-}
-
 } // namespace
 
 WizardWindow::WizardWindow(Setup& setup) : setup_(setup) {}
@@ -466,7 +459,7 @@ void WizardWindow::NextOnWelcome() {
 // The information or agreement page; false when the package has no information to show.
 bool WizardWindow::ShowInformation() {
     const Settings& s = setup_.settings;
-    const std::wstring file = DisclaimerFileFor(setup_);
+    const std::wstring file = DisclaimerFileFor(setup_.settings.DisclaimerFiles, setup_.run.LanguageBase);
     std::wstring text;
     if (!file.empty()) {
         const std::wstring path =
