@@ -10,6 +10,7 @@
 #include "core/text.h"
 #include "definition/definition.h"
 #include "definition/setting_value.h"
+#include "permission_tool.h"
 #include "platform/components.h"
 #include "platform/file_system.h"
 #include "platform/handles.h"
@@ -81,7 +82,9 @@ int Run() {
     if (!commandLine.registerFolder.empty())
         return RegisterAfterRestart(commandLine.registerFolder);
     if (commandLine.getSetAcl)
-        return kExitFailed; // this uninstaller carries no permission tool
+        return WritePermissionTool(JoinPath(platform::SystemTempFolder(), kPermissionToolName))
+                   ? kExitFinished
+                   : kExitFailed;
     const bool quiet = commandLine.automatic;
 
     // One uninstall at a time; an automatic one waits for the other to end.

@@ -7,6 +7,7 @@
 #include "core/codepage.h"
 #include "core/text.h"
 #include "definition/definition.h"
+#include "permission_tool.h"
 #include "platform/components.h"
 #include "platform/file_system.h"
 #include "platform/handles.h"
@@ -14,7 +15,9 @@
 #include "platform/redirection.h"
 #include "platform/shell_folders.h"
 #include "platform/system_info.h"
+#include "system/account_rights.h"
 #include "system/registry_statement_apply.h"
+#include "system/rights_record.h"
 
 namespace zev::uninstall {
 
@@ -105,6 +108,8 @@ private:
     void RestoreBackups(const wchar_t* kind, const std::wstring& numbers, bool onlyMissing);
     void UndoRegistry();
     void RemoveFolders(const std::vector<std::wstring>& folders);
+    void ReverseRights();
+    void RestorePermissions();
     void KeepUnbuiltRecords();
 
     const UninstallDefinition& d_;
@@ -290,21 +295,71 @@ void Remover::RemoveFolders(const std::vector<std::wstring>& folders) {
     }
 }
 
+void Remover::ReverseRights() {
+    const std::vector<std::wstring> values = d_.Values(L"MODIFYRIGHTS");
+    if (values.empty())
+        return;
+    const std::unique_ptr<AccountRights> rights = SystemAccountRights();
+    bool changed = false;
+    for (const std::wstring& value : values) {
+        const auto record = ParseRightsRecord(value);
+        if (!record) {
+            Log(L"Rights record not understood, left: " + value);
+            continue;
+        }
+        const bool done = rights->SetAccountRight(record->add, record->account, record->right);
+        changed = changed || done;
+        Log(std::wstring(L"Rights: ") + (record->add ? L"add " : L"remove ") + record->right + L" for " +
+            record->account + (done ? L"" : L" - failed"));
+        if (!done)
+            Missed(L"Right " + record->right + L" of " + record->account);
+    }
+    if (changed) {
+        rights->RefreshSecurityPolicy(true, true);
+        rights->RefreshSecurityPolicy(false, true);
+    }
+}
+
+// Restores (and uninstall-time changes) run through the permission tool, before the files go: the
+// backups they read are among the installed files.
+void Remover::RestorePermissions() {
+    const std::vector<std::wstring> lines = d_.Values(L"ACLCUSTOMLINE");
+    if (lines.empty())
+        return;
+    const std::wstring tool = JoinPath(platform::SystemTempFolder(), kPermissionToolName);
+    if (!WritePermissionTool(tool)) {
+        Log(L"The permission tool could not be written to " + tool + L"; permissions left as they are");
+        for (const std::wstring& line : lines)
+            Missed(L"Permissions: " + line);
+        return;
+    }
+    for (const std::wstring& written : lines) {
+        // "<IMP>" marks a backup taken as the logged-on user; this program restores as itself.
+        const std::wstring line = Trim(ReplaceAllNoCase(written, L"<IMP>", L""));
+        unsigned long code = 0;
+        const bool ran = platform::RunAndWaitPumping(tool, line, SW_HIDE, &code);
+        Log(L"Permissions: " + line +
+            (ran ? L" - exit code " + std::to_wstring(code)
+                 : L" - the permission tool could not be started"));
+        if (!ran || code != 0)
+            Missed(L"Permissions: " + line);
+    }
+    platform::DeleteFilePath(tool);
+}
+
 void Remover::KeepUnbuiltRecords() {
-    // Rights, scheduled tasks and permissions are undone by the tools that made them; their records are
-    // kept and named so that nothing passes unnoticed.
-    for (const std::wstring& rights : d_.Values(L"MODIFYRIGHTS"))
-        Log(L"Rights record left for the rights tool: " + rights);
+    // Scheduled tasks are undone by the task tool; their records are kept and named so that nothing
+    // passes unnoticed.
     for (const TaskRecord& task : d_.tasks)
         Log(L"Scheduled-task record left for the task tool: " + task.kind);
-    for (const std::wstring& acl : d_.Values(L"ACLCUSTOMLINE"))
-        Log(L"Permission record left for the permission tool: " + acl);
 }
 
 UninstallReport Remover::Run(bool removeExtraFiles) {
     Log(L"Uninstalling " + d_.Value(L"NAME") + L" " + Trim(d_.Value(L"VERSION")) + L" from " +
         programFolder_);
     RunPrograms();
+    ReverseRights();
+    RestorePermissions();
     RemoveFiles();
     if (!c_.upgradeRemoval) {
         RestoreBackups(kOverwriteBackups, d_.Value(L"OVFOLDERNUM"), false);

@@ -15,6 +15,8 @@
 #include "engine/restore_point.h"
 #include "engine/run_and_wait.h"
 #include "engine/running_processes.h"
+#include "engine/security_passes.h"
+#include "engine/task_passes.h"
 #include "engine/uninstaller_program.h"
 #include "log/install_log.h"
 #include "log/install_log_lines.h"
@@ -32,6 +34,7 @@
 #include "system/install_phases.h"
 #include "system/manifest_check.h"
 #include "system/run_programs.h"
+#include "system/trusted_locations.h"
 
 namespace zev {
 
@@ -228,6 +231,16 @@ void Sequence::Run() {
     ProgressStep(setup_);
     RunPreinstallPrograms(setup_);
 
+    // 12.
+    if (setup_.checks.AccessTrustedLocationWanted) {
+        for (const wchar_t* version : {L"12.0", L"14.0", L"15.0", L"16.0", L"17.0", L"18.0"})
+            AddAccessTrustedLocations(setup_, version);
+        BlankLine(setup_);
+        Step(setup_, L" - Added Access Trusted Location info for all versions from 2007 and greater to be "
+                     L"installed during Registry operations later.");
+        BlankLine(setup_);
+    }
+
     // 20 to 23: no upgrade copy was made; the uninstaller, the kept setup program and the update module
     // join the install list.
     ProgressStep(setup_);
@@ -277,6 +290,10 @@ void Sequence::Run() {
     ProgressStep(setup_);
     install.CancelAllowed = false;
 
+    // 31 to 33. User rights, then the scheduled tasks made or removed before the links point at them.
+    ModifyRightsPass(setup_);
+    TaskCreateDeletePhase(setup_);
+
     // 34. Shortcuts.
     Step(setup_, L" - BEGIN Processing Links");
     ProcessLinks(setup_);
@@ -287,6 +304,10 @@ void Sequence::Run() {
 
     // 35. Registry.
     RegistryPhase();
+
+    // 36. Security permissions.
+    SecurityPermissionsPass(setup_);
+    platform::PumpWindowMessages();
 
     // 37. The entry in the list of installed programs.
     Step(setup_, L" - BEGIN Putting Uninstall info in Add/Remove Programs");
@@ -305,6 +326,9 @@ void Sequence::Run() {
     ProgressStep(setup_);
     install.CancelAllowed = true;
     install.UninstallInfoWritten = true;
+
+    // 40. Tasks run now, once the uninstaller knows about everything.
+    TaskRunPass(setup_);
 
     // 41.
     Step(setup_, L" - BEGIN Processing Run Program items");

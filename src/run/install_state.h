@@ -88,6 +88,8 @@ struct InstallState {
     std::vector<std::wstring> LinksMade;
     // A change touched HKEY_CLASSES_ROOT or made an internet shortcut: the shell is told at the end.
     bool AssociationsChanged = false;
+    // Permission backups taken so far ("UninstData\zevaclrest<n>.dat" numbers them from 1).
+    int PermissionBackupCount = 0;
     bool BuilderInstalled = false;
     bool ForceRestorePoint = false; // Alt+F11
 };

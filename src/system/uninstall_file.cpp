@@ -4,6 +4,8 @@
 #include "core/codepage.h"
 #include "core/setup_error.h"
 #include "core/text.h"
+#include "engine/permission_pass_rules.h"
+#include "engine/rights_pass_rules.h"
 #include "platform/file_system.h"
 #include "platform/new_file.h"
 #include "system/install_phases.h"
@@ -47,6 +49,10 @@ UninstallFileContent Content(const Setup& setup) {
     c.uninstallShellRefresh = s.UNINSTALLSHELLREFRESH;
     c.noVirtualStoreProcess = s.NOVIRTUALSTOREPROCESS;
     c.openUrlUninstall = s.OPENURLUNINSTALL;
+    // Rights, then scheduled tasks, then permissions: the uninstaller reads them in this order.
+    c.miscellaneousRecords = RightsUninstallLines(s.RightsItems);
+    const std::vector<std::wstring> permissions = PermissionUninstallLines(s.AclItems);
+    c.miscellaneousRecords.insert(c.miscellaneousRecords.end(), permissions.begin(), permissions.end());
 
     c.installedFiles = install.InstalledFiles;
     c.listUninstaller = run.PackageType != L"Patch" && !s.UninstallerName.empty();

@@ -100,6 +100,8 @@ TEST(InstallSequence, FilesFoldersAndLog) {
                          L" - END Copying Files",
                          L" - BEGIN Getting the Uninstall File Path",
                          L" - END Getting the Uninstall File Path",
+                         L" - BEGIN Processing Task Scheduler CREATE/DELETE Tasks",
+                         L" - END Processing Task Scheduler CREATE/DELETE Tasks",
                          L" - BEGIN Processing Links",
                          L" - END Processing Links",
                          L" - BEGIN Processing Registry",
@@ -110,6 +112,8 @@ TEST(InstallSequence, FilesFoldersAndLog) {
                          L" - END OpenProgram requestedExecutionLevel Processing",
                          L" - BEGIN Writing Uninstall Info File",
                          L" - END Writing Uninstall Info File",
+                         L" - BEGIN Processing Task Scheduler RUN Tasks",
+                         L" - END Processing Task Scheduler RUN Tasks",
                          L" - BEGIN Processing Run Program items",
                          L" - END Processing Run Program items",
                          L" - END Program Installation"}));
