@@ -84,10 +84,12 @@ std::optional<unsigned long> PermissionMask(const std::wstring& permission, plat
     if (type == platform::SecuredObject::RegistryKey) {
         if (permission == L"full")
             return KEY_ALL_ACCESS;
-        if (permission == L"read")
+        if (permission == L"read" || permission == L"read_ex")
             return KEY_READ;
         if (permission == L"write")
             return KEY_WRITE;
+        if (permission == L"change")
+            return KEY_READ | KEY_WRITE | DELETE;
         return std::nullopt;
     }
     if (permission == L"full")
@@ -155,12 +157,13 @@ int SetAce(const Arguments& a, const Target& target, RunLog& log) {
                                  : a.ace.permission == L"list_folder"
                                      ? CONTAINER_INHERIT_ACE
                                      : CONTAINER_INHERIT_ACE | OBJECT_INHERIT_ACE;
-        const unsigned long error = platform::ChangeAccess(object, target.type, change);
+        std::wstring applied;
+        const unsigned long error = platform::ChangeAccess(object, target.type, change, applied);
         if (error != ERROR_SUCCESS) {
             log.Failure(L"Setting the access entry on " + object + L" failed", error);
             result = FailureCode(error, kObjectNotSet);
         } else {
-            log.Line(L"Access entry set on " + object);
+            log.Line(L"Access entry set on " + object + L": " + applied);
         }
     }
     return result;

@@ -9,6 +9,11 @@ namespace zev::setacl {
 
 namespace {
 
+// Keys and part letters are plain ASCII.
+wchar_t LowerAscii(wchar_t c) {
+    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+
 // The "k:value" parts of an -ace or -lst value, separated by ";".
 std::vector<std::pair<wchar_t, std::wstring>> Parts(std::wstring_view text) {
     std::vector<std::pair<wchar_t, std::wstring>> parts;
@@ -21,7 +26,7 @@ std::vector<std::pair<wchar_t, std::wstring>> Parts(std::wstring_view text) {
         if (!part.empty()) {
             if (part.size() < 2 || part[1] != L':')
                 return {};
-            parts.emplace_back(static_cast<wchar_t>(towlower(part[0])), part.substr(2));
+            parts.emplace_back(LowerAscii(part[0]), part.substr(2));
         }
         at = end + 1;
     }
@@ -70,7 +75,7 @@ std::optional<ListRequest> ParseList(std::wstring_view text) {
             sddl = EqualsNoCase(Trim(value), L"sddl");
         } else if (key == L'w') {
             for (const wchar_t c : value) {
-                switch (towlower(c)) {
+                switch (LowerAscii(c)) {
                 case L'd':
                     list.dacl = true;
                     break;

@@ -161,7 +161,8 @@ unsigned long WriteSecurityText(const std::wstring& object, SecuredObject type, 
     return SetNamedSecurityInfoW(name.data(), ObjectType(type), info, owner, group, dacl, sacl);
 }
 
-unsigned long ChangeAccess(const std::wstring& object, SecuredObject type, const AccessChange& change) {
+unsigned long ChangeAccess(const std::wstring& object, SecuredObject type, const AccessChange& change,
+                           std::wstring& applied) {
     PACL oldDacl = nullptr;
     LocalMemory descriptor;
     std::wstring name = ObjectName(object, type);
@@ -183,6 +184,14 @@ unsigned long ChangeAccess(const std::wstring& object, SecuredObject type, const
     error = SetEntriesInAclW(1, &access, oldDacl, reinterpret_cast<PACL*>(&newDacl.p));
     if (error != ERROR_SUCCESS)
         return error;
+    SECURITY_DESCRIPTOR descriptorSet;
+    LocalMemory text;
+    if (InitializeSecurityDescriptor(&descriptorSet, SECURITY_DESCRIPTOR_REVISION) &&
+        SetSecurityDescriptorDacl(&descriptorSet, TRUE, static_cast<PACL>(newDacl.p), FALSE) &&
+        ConvertSecurityDescriptorToStringSecurityDescriptorW(&descriptorSet, SDDL_REVISION_1,
+                                                             DACL_SECURITY_INFORMATION,
+                                                             reinterpret_cast<LPWSTR*>(&text.p), nullptr))
+        applied = static_cast<const wchar_t*>(text.p);
     return SetNamedSecurityInfoW(name.data(), ObjectType(type), DACL_SECURITY_INFORMATION, nullptr, nullptr,
                                  static_cast<PACL>(newDacl.p), nullptr);
 }

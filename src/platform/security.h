@@ -34,8 +34,10 @@ struct AccessChange {
     unsigned long inheritance = 0; // the entry's inheritance flags (OBJECT_INHERIT_ACE, ...)
 };
 
-// Merges one access entry into the object's DACL.
-unsigned long ChangeAccess(const std::wstring& object, SecuredObject type, const AccessChange& change);
+// Merges one access entry into the object's DACL; `applied` receives the DACL that was set, as a
+// descriptor string (the object may keep less of it: Wine maps a file's DACL onto its Unix mode).
+unsigned long ChangeAccess(const std::wstring& object, SecuredObject type, const AccessChange& change,
+                           std::wstring& applied);
 
 // The security identifier of "S-1-..." text (`isSid`) or of an account name; empty when unknown.
 std::vector<unsigned char> TrusteeSid(const std::wstring& trustee, bool isSid);

@@ -12,6 +12,7 @@
 #include "harness/install_checks.h"
 #include "harness/machine.h"
 #include "harness/package.h"
+#include "harness/utf8.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
 #include "platform/security.h"
@@ -37,7 +38,7 @@ std::vector<std::wstring> Definition(const std::wstring& name, const Lines& misc
         lines.insert(lines.end(), prerequisites.begin(), prerequisites.end());
         lines.push_back(L"</PREREQUISITES>");
     }
-    lines.push_back(L"<MISCELLANEOUS>");
+    lines.insert(lines.end(), {L"<MISCELLANEOUS>", L"KEEPLOGFILE:1"});
     lines.insert(lines.end(), miscellaneous.begin(), miscellaneous.end());
     lines.insert(lines.end(),
                  {L"</MISCELLANEOUS>", L"<INSTALL>", L"a.txt<TO><PROGRAMFOLDER>", L"</INSTALL>"});
@@ -119,10 +120,8 @@ TEST(PermissionItems, FolderGrantIsBackedUpAndRestoredByUninstall) {
                 }))
         << Utf8(Join(steps, L"\n"));
 
-    // The entry as the security calls read it back.
-    const std::wstring changed = Dacl(data);
-    EXPECT_NE(changed.find(kUsersReadExecute), std::wstring::npos) << Utf8(changed);
-
+    // Wine keeps no DACL for files (it maps one onto the Unix mode), so the entry itself is read back on a
+    // registry key below and from the tool's own report in PermissionTool.
     // The backup holds the folder's DACL as it was, and the uninstall file the line that restores it.
     const auto saved = platform::ReadFileBytes(backup);
     ASSERT_TRUE(saved);
@@ -169,34 +168,81 @@ TEST(PermissionItems, FailedBackupRecordsNoRestore) {
                 L"as they are.",
                 L" - Success modifying security permissions"}))
         << Utf8(Join(steps, L"\n"));
-    EXPECT_NE(Dacl(data).find(kUsersReadExecute), std::wstring::npos);
     const auto records = UninstallRecords(folder);
     ASSERT_TRUE(records);
     EXPECT_TRUE(records->Values(L"ACLCUSTOMLINE").empty());
 }
 
+constexpr wchar_t kAclKey[] = L"Software\\ZEVAcl Test\\Jörg & 100%";
+
+Lines KeyItem(const wchar_t* when) {
+    return {L"ACLITEM:REGISTRY",
+            L"ACLWHEN:" + std::wstring(when),
+            L"ACLAPPLIESTO:Users",
+            L"ACLPERMISSION:Read",
+            L"ACLMODE:Grant (Add To)",
+            L"ACLOBJECT:HKEY_CURRENT_USER\\" + std::wstring(kAclKey),
+            L"/ACLITEM"};
+}
+
+std::wstring KeyDacl() {
+    return Dacl(L"CURRENT_USER\\" + std::wstring(kAclKey), platform::SecuredObject::RegistryKey);
+}
+
+// The users' read entry, inherited by subkeys.
+constexpr wchar_t kUsersRead[] = L"(A;CI;KR;;;BU)";
+
+// On a registry key Wine keeps the DACL: the entry is read back, and uninstall puts the DACL back
+// exactly.
+TEST(PermissionItems, KeyGrantReadBackAndRestored) {
+    const std::wstring folder = FreshFolder(L"AclKey");
+    platform::DeleteRegistryTree(HKEY_CURRENT_USER, L"Software\\ZEVAcl Test", RegistryView::View64);
+    platform::WriteRegistryString(HKEY_CURRENT_USER, kAclKey, L"v", RegistryView::View64, L"x");
+    const std::wstring before = KeyDacl();
+    ASSERT_EQ(before.find(kUsersRead), std::wstring::npos) << Utf8(before);
+
+    const RunResult result = Install(L"acl-key", Definition(L"Acl Key", KeyItem(L"INSTALL")), folder);
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_TRUE(Contains(StepTexts(LogLines(LogPath(L"AclKey"))),
+                         L" - Attempting to modify security permissions with these settings: -on "
+                         L"\"HKEY_CURRENT_USER\\" +
+                             std::wstring(kAclKey) +
+                             L"\" -ot reg -actn ace -ace \"n:S-1-5-32-545;p:read;m:grant;s:y;w:dacl\""));
+    const std::wstring changed = KeyDacl();
+    EXPECT_NE(changed.find(kUsersRead), std::wstring::npos) << Utf8(changed);
+    const auto records = UninstallRecords(folder);
+    ASSERT_TRUE(records);
+    EXPECT_EQ(records->Values(L"ACLCUSTOMLINE").size(), 1u);
+
+    const RunResult removed = Uninstall(folder, L"AclKey");
+    ASSERT_TRUE(removed.finished);
+    EXPECT_EQ(removed.exitCode, 0u);
+    EXPECT_EQ(KeyDacl(), before);
+    platform::DeleteRegistryTree(HKEY_CURRENT_USER, L"Software\\ZEVAcl Test", RegistryView::View64);
+}
+
 // An item for uninstall time changes nothing now; the uninstaller makes the change.
 TEST(PermissionItems, UninstallTimeItemRunsAtUninstall) {
     const std::wstring folder = FreshFolder(L"AclLater");
-    const std::wstring data = FreshFolder(L"AclLaterData");
-    MakeFolders(data);
-    const std::wstring before = Dacl(data);
-    Lines item = FolderItem(data);
-    item.insert(item.begin() + 1, L"ACLWHEN:Uninstall");
+    platform::DeleteRegistryTree(HKEY_CURRENT_USER, L"Software\\ZEVAcl Test", RegistryView::View64);
+    platform::WriteRegistryString(HKEY_CURRENT_USER, kAclKey, L"v", RegistryView::View64, L"x");
+    const std::wstring before = KeyDacl();
 
-    const RunResult result = Install(L"acl-later", Definition(L"Acl Later", item), folder);
+    const RunResult result = Install(L"acl-later", Definition(L"Acl Later", KeyItem(L"Uninstall")), folder);
     ASSERT_TRUE(result.finished);
     EXPECT_EQ(result.exitCode, 0u);
-    EXPECT_EQ(Dacl(data), before);
+    EXPECT_EQ(KeyDacl(), before);
     const auto records = UninstallRecords(folder);
     ASSERT_TRUE(records);
     EXPECT_EQ(records->Values(L"ACLCUSTOMLINE"),
-              Lines{L"-on \"" + data +
-                    L"\" -ot file -actn ace -ace \"n:S-1-5-32-545;p:read_ex;m:grant;s:y;w:dacl\""});
+              Lines{L"-on \"HKEY_CURRENT_USER\\" + std::wstring(kAclKey) +
+                    L"\" -ot reg -actn ace -ace \"n:S-1-5-32-545;p:read;m:grant;s:y;w:dacl\""});
 
     const RunResult removed = Uninstall(folder, L"AclLater");
     ASSERT_TRUE(removed.finished);
-    EXPECT_NE(Dacl(data).find(kUsersReadExecute), std::wstring::npos);
+    EXPECT_NE(KeyDacl().find(kUsersRead), std::wstring::npos);
+    platform::DeleteRegistryTree(HKEY_CURRENT_USER, L"Software\\ZEVAcl Test", RegistryView::View64);
 }
 
 // The tool by itself: a registry key and a file changed, saved and put back; bad lines and damaged
@@ -226,6 +272,16 @@ TEST(PermissionTool, ChangesSavesAndRestores) {
               std::wstring::npos);
     EXPECT_EQ(run(L"-on \"dummy entry\" -ot file -actn restore -bckp \"" + backup + L"\""), 0u);
     EXPECT_EQ(Dacl(keyObject, platform::SecuredObject::RegistryKey), keyBefore);
+
+    // The folder item's exact line: the entry the tool set, as the security calls built it.
+    EXPECT_EQ(
+        run(L"-on \"" + work + L"\" -ot file -actn ace -ace \"n:S-1-5-32-545;p:read_ex;m:grant;s:y;w:dacl\""),
+        0u);
+    const auto report = platform::ReadFileBytes(log);
+    ASSERT_TRUE(report);
+    EXPECT_NE(TextFromFileBytes(*report).find(std::wstring(L"Access entry set on ") + work + L": D:"),
+              std::wstring::npos);
+    EXPECT_NE(TextFromFileBytes(*report).find(kUsersReadExecute), std::wstring::npos) << *report;
 
     struct Refusal {
         std::wstring arguments;
