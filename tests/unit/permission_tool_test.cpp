@@ -8,12 +8,11 @@
 namespace zev::setacl {
 namespace {
 
-const Arguments& Parsed(const std::variant<Arguments, std::wstring>& result) {
+Arguments Parsed(const std::variant<Arguments, std::wstring>& result) {
     if (const auto* error = std::get_if<std::wstring>(&result))
         ADD_FAILURE() << "refused: " << WideToUtf8(*error);
-    static const Arguments none;
     const auto* arguments = std::get_if<Arguments>(&result);
-    return arguments ? *arguments : none;
+    return arguments ? *arguments : Arguments{};
 }
 
 // The exact line the setup program builds for a folder item, with a name that holds every awkward
@@ -36,7 +35,7 @@ TEST(PermissionToolArguments, AceLineAsSetupBuildsIt) {
 }
 
 TEST(PermissionToolArguments, BackupAndRestoreLines) {
-    const Arguments& list = Parsed(ParseArguments(
+    const Arguments list = Parsed(ParseArguments(
         L"-on \"HKEY_CURRENT_USER\\Software\\A b\" -ot reg -actn list -lst \"f:sddl;w:d,o\" -rec cont_obj "
         L"-bckp \"C:\\P f\\UninstData\\zevaclrest2.dat\""));
     EXPECT_EQ(list.type, ObjectType::Registry);
@@ -47,7 +46,7 @@ TEST(PermissionToolArguments, BackupAndRestoreLines) {
     EXPECT_TRUE(list.recursive);
     EXPECT_EQ(list.backupFile, L"C:\\P f\\UninstData\\zevaclrest2.dat");
 
-    const Arguments& restore = Parsed(
+    const Arguments restore = Parsed(
         ParseArguments(L"-on \"dummy entry\" -ot file -actn restore -bckp \"C:\\P\\zevaclrest1.dat\""));
     EXPECT_EQ(restore.action, Action::Restore);
     EXPECT_EQ(restore.backupFile, L"C:\\P\\zevaclrest1.dat");
