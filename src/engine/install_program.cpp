@@ -367,6 +367,8 @@ void UndoInstall(Setup& setup) {
             install.SystemBackups.clear();
             install.FirstUndoStatement.reset();
             install.LinksMade.clear();
+            install.RightsChangesHeld = false;
+            install.PermissionRestoresHeld = false;
             install.UninstallerPlaced = false;
             return;
         }

@@ -43,6 +43,7 @@ void ModifyRightsPass(Setup& setup, AccountRights& rights) {
         const RightsPassResult result = ProcessRightsItems(items, rights, Accounts(setup));
         for (const std::wstring& line : result.lines)
             Step(setup, line);
+        setup.install.RightsChangesHeld = result.anyChange;
         if (result.anyChange) {
             Step(setup, L" - At least one success, so refreshing policy for both the computer and the user");
             rights.RefreshSecurityPolicy(true, true);
@@ -151,6 +152,7 @@ void SecurityPermissionsPass(Setup& setup) {
         if (outcome.keepRestore && !restore.empty()) {
             item.when = L"RESTORE";
             item.customLine = restore;
+            setup.install.PermissionRestoresHeld = true;
         }
     }
     if (notice) {

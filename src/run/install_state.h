@@ -90,6 +90,10 @@ struct InstallState {
     bool AssociationsChanged = false;
     // Permission backups taken so far ("UninstData\zevaclrest<n>.dat" numbers them from 1).
     int PermissionBackupCount = 0;
+    // Rights and permissions this run changed, held in RightsItems and AclItems ("RESTORE" items) until
+    // the uninstall file records them: a rollback before then puts them back.
+    bool RightsChangesHeld = false;
+    bool PermissionRestoresHeld = false;
     bool BuilderInstalled = false;
     bool ForceRestorePoint = false; // Alt+F11
 };

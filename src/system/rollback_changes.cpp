@@ -6,12 +6,15 @@
 
 #include "platform/file_system.h"
 #include "system/registry_statement_apply.h"
+#include "system/security_rollback.h"
 
 namespace zev {
 
 void RollbackSystemChanges(Setup& setup) {
     InstallState& install = setup.install;
     const Settings& s = setup.settings;
+    // Last made, first undone: the permissions came after the registry, the rights before the links.
+    RollbackPermissionChanges(setup);
     std::vector<std::wstring>& statements = install.UninstallRegistryList;
     if (install.FirstUndoStatement) {
         // The statements carry their view; one without uses the view of the registry phase.
@@ -29,6 +32,7 @@ void RollbackSystemChanges(Setup& setup) {
         platform::DeleteFilePath(install.LinksMade.back());
         install.LinksMade.pop_back();
     }
+    RollbackRightsChanges(setup);
 }
 
 } // namespace zev

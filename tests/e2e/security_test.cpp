@@ -222,6 +222,31 @@ TEST(PermissionItems, KeyGrantReadBackAndRestored) {
     platform::DeleteRegistryTree(HKEY_CURRENT_USER, L"Software\\ZEVAcl Test", RegistryView::View64);
 }
 
+// An install that fails before its uninstall file exists puts the permissions it changed back. The
+// custom line has the tool write a file where the uninstall file is to go, so that writing it fails.
+TEST(PermissionItems, FailedInstallPutsThePermissionsBack) {
+    const std::wstring folder = FreshFolder(L"AclRollback");
+    platform::DeleteRegistryTree(HKEY_CURRENT_USER, L"Software\\ZEVAcl Test", RegistryView::View64);
+    platform::WriteRegistryString(HKEY_CURRENT_USER, kAclKey, L"v", RegistryView::View64, L"x");
+    const std::wstring before = KeyDacl();
+    Lines items = KeyItem(L"INSTALL");
+    items.insert(items.end(),
+                 {L"ACLITEM:CUSTOM",
+                  L"ACLCUSTOMLINE:-on \"" + folder + L"\" -ot file -actn list -lst \"f:sddl;w:d\" -bckp \"" +
+                      JoinPath(folder, L"ZEVun.dat") + L"\"",
+                  L"/ACLITEM"});
+
+    const RunResult result = Install(L"acl-rollback", Definition(L"Acl Rollback", items), folder);
+    ASSERT_TRUE(result.finished);
+    EXPECT_NE(result.exitCode, 0u);
+    EXPECT_TRUE(
+        Contains(StepTexts(LogLines(LogPath(L"AclRollback"))), L" - Success modifying security permissions"));
+    EXPECT_EQ(KeyDacl(), before);
+    EXPECT_FALSE(platform::FileExists(JoinPath(folder, L"UninstData\\zevaclrest1.dat")));
+    EXPECT_FALSE(platform::FileExists(JoinPath(TempFolder(), L"ZEV-SetACL.exe")));
+    platform::DeleteRegistryTree(HKEY_CURRENT_USER, L"Software\\ZEVAcl Test", RegistryView::View64);
+}
+
 // An item for uninstall time changes nothing now; the uninstaller makes the change.
 TEST(PermissionItems, UninstallTimeItemRunsAtUninstall) {
     const std::wstring folder = FreshFolder(L"AclLater");
