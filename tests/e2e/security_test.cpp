@@ -247,6 +247,30 @@ TEST(PermissionItems, FailedInstallPutsThePermissionsBack) {
     platform::DeleteRegistryTree(HKEY_CURRENT_USER, L"Software\\ZEVAcl Test", RegistryView::View64);
 }
 
+// A change the tool refuses is logged with its code, records no restore, and the silent install goes on
+// to its end without showing the notice.
+TEST(PermissionItems, RefusedChangeIsLoggedAndTheInstallGoesOn) {
+    const std::wstring folder = FreshFolder(L"AclRefused");
+    const std::wstring data = FreshFolder(L"AclRefusedData");
+    MakeFolders(data);
+    Lines item = FolderItem(data);
+    item[1] = L"ACLAPPLIESTO:Nobody Known Here";
+
+    const RunResult result = Install(L"acl-refused", Definition(L"Acl Refused", item), folder);
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0u);
+    const Lines steps = StepTexts(LogLines(LogPath(L"AclRefused")));
+    EXPECT_TRUE(
+        InOrder(steps, {L" - Success backing up security permissions",
+                        L" - ERROR: Unable to modify security permissions - return error code: 6 (The SID "
+                        L"for a trustee could not be found)",
+                        L" - END ACLITEM (Security Permissions) Processing", L" - END Program Installation"}))
+        << Utf8(Join(steps, L"\n"));
+    const auto records = UninstallRecords(folder);
+    ASSERT_TRUE(records);
+    EXPECT_TRUE(records->Values(L"ACLCUSTOMLINE").empty());
+}
+
 // An item for uninstall time changes nothing now; the uninstaller makes the change.
 TEST(PermissionItems, UninstallTimeItemRunsAtUninstall) {
     const std::wstring folder = FreshFolder(L"AclLater");
