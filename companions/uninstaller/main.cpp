@@ -143,8 +143,17 @@ int Run() {
             userFiles && MessageBoxW(nullptr, Text(language, kTextExtraFiles, programFolder).c_str(),
                                      caption.c_str(), MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
     }
-    const UninstallReport report =
-        RunUninstall(*definition, commandLine, programFolder, definitionPath, removeExtraFiles);
+    // A patch's uninstall that the definition starts waits for the lock: it is let go meanwhile.
+    const auto aroundPrograms = [&mutex](bool running) {
+        if (!mutex)
+            return;
+        if (running)
+            ReleaseMutex(mutex.get());
+        else
+            WaitForSingleObject(mutex.get(), INFINITE);
+    };
+    const UninstallReport report = RunUninstall(*definition, commandLine, programFolder, definitionPath,
+                                                removeExtraFiles, aroundPrograms);
 
     // The program folder and the parents setup made for it go last, after this program.
     std::vector<std::wstring> folders;

@@ -90,10 +90,12 @@ std::vector<std::wstring> FilesUnder(const std::wstring& folder) {
 class Remover {
 public:
     Remover(const UninstallDefinition& definition, const UninstallCommandLine& commandLine,
-            const std::wstring& programFolder, const std::wstring& definitionPath)
+            const std::wstring& programFolder, const std::wstring& definitionPath,
+            const std::function<void(bool)>& aroundPrograms)
         : d_(definition), c_(commandLine), programFolder_(programFolder), definitionPath_(definitionPath),
-          system_(platform::GatherSystemInfo(false)), self_(platform::ProgramPath()),
-          systemFolder_(platform::SystemSystemFolder()), wow64Folder_(platform::SystemWow64Folder()) {}
+          aroundPrograms_(aroundPrograms), system_(platform::GatherSystemInfo(false)),
+          self_(platform::ProgramPath()), systemFolder_(platform::SystemSystemFolder()),
+          wow64Folder_(platform::SystemWow64Folder()) {}
 
     UninstallReport Run(bool removeExtraFiles);
 
@@ -116,6 +118,7 @@ private:
     const UninstallCommandLine& c_;
     std::wstring programFolder_;
     std::wstring definitionPath_;
+    const std::function<void(bool)>& aroundPrograms_;
     SystemInfo system_;
     std::wstring self_;
     std::wstring systemFolder_;
@@ -127,12 +130,20 @@ void Remover::RunPrograms() {
     for (const std::wstring& command : d_.runPrograms) {
         std::wstring program = command;
         std::wstring arguments;
-        for (const wchar_t* extension : {L".EXE", L".COM", L".BAT", L".PIF"}) {
-            const std::size_t at = ToUpper(command).find(extension);
-            if (at != std::wstring::npos) {
-                program = Trim(command.substr(0, at + 4));
-                arguments = Trim(command.substr(at + 4));
-                break;
+        const std::wstring trimmed = Trim(command);
+        const std::size_t close = trimmed.starts_with(L'"') ? trimmed.find(L'"', 1) : std::wstring::npos;
+        if (close != std::wstring::npos) {
+            // A quoted program, as the commands we write carry it.
+            program = trimmed.substr(1, close - 1);
+            arguments = Trim(std::wstring_view(trimmed).substr(close + 1));
+        } else {
+            for (const wchar_t* extension : {L".EXE", L".COM", L".BAT", L".PIF"}) {
+                const std::size_t at = ToUpper(command).find(extension);
+                if (at != std::wstring::npos) {
+                    program = Trim(command.substr(0, at + 4));
+                    arguments = Trim(command.substr(at + 4));
+                    break;
+                }
             }
         }
         if (program.find(L'\\') == std::wstring::npos)
@@ -357,7 +368,12 @@ void Remover::KeepUnbuiltRecords() {
 UninstallReport Remover::Run(bool removeExtraFiles) {
     Log(L"Uninstalling " + d_.Value(L"NAME") + L" " + Trim(d_.Value(L"VERSION")) + L" from " +
         programFolder_);
+    const bool programs = !d_.runPrograms.empty() && aroundPrograms_;
+    if (programs)
+        aroundPrograms_(true);
     RunPrograms();
+    if (programs)
+        aroundPrograms_(false);
     ReverseRights();
     RestorePermissions();
     RemoveFiles();
@@ -381,6 +397,11 @@ UninstallReport Remover::Run(bool removeExtraFiles) {
     // The definition file and the read-only log the install left in the folder.
     platform::SetAttributes(definitionPath_, FILE_ATTRIBUTE_NORMAL);
     platform::DeleteFilePath(definitionPath_);
+    // The record of the patches goes with the program (a patch's own uninstall leaves it to the program):
+    // setup writes it after the uninstall file, so no list names it.
+    const std::wstring patches = JoinPath(programFolder_, L"zevpatch.dat");
+    if (!EqualsNoCase(Trim(d_.Value(L"TYPE")), L"Patch") && platform::FileExists(patches))
+        DeleteOrSchedule(patches);
     WIN32_FIND_DATAW data;
     platform::UniqueFind logs(
         FindFirstFileW(platform::LongPath(JoinPath(programFolder_, L"Install Log-*.txt")).c_str(), &data));
@@ -411,8 +432,9 @@ std::vector<std::wstring> ExtraFiles(const UninstallDefinition& definition, cons
 
 UninstallReport RunUninstall(const UninstallDefinition& definition, const UninstallCommandLine& commandLine,
                              const std::wstring& programFolder, const std::wstring& definitionPath,
-                             bool removeExtraFiles) {
-    return Remover(definition, commandLine, programFolder, definitionPath).Run(removeExtraFiles);
+                             bool removeExtraFiles, const std::function<void(bool)>& aroundPrograms) {
+    return Remover(definition, commandLine, programFolder, definitionPath, aroundPrograms)
+        .Run(removeExtraFiles);
 }
 
 } // namespace zev::uninstall

@@ -120,7 +120,6 @@ void SettingsReader::SetDefaults() {
 void SettingsReader::ReadProgramInfo() {
     Settings& s = settings_;
     // Targets are numbered afresh in every pass.
-    s.PatchTargets.clear();
     s.UpgradeTargets.clear();
     const auto range = definition_.SectionLines(Area::ProgramInfo);
     for (int i = range.first; i <= range.last; ++i) {
@@ -150,7 +149,7 @@ void SettingsReader::ReadProgramInfo() {
         if (auto v = SettingText(line, L"PATCHINFO:"))
             s.PATCHINFO = *v;
         if (auto v = SettingText(line, L"PATCHTHIS:"))
-            s.PatchTargets.push_back(Trim(*v));
+            s.UpgradeTargets.push_back({Trim(*v), L""});
         if (auto v = SettingText(line, L"PATCHNOUNINSTALLLINK:"))
             s.PATCHNOUNINSTALLLINK = SettingFlag(*v);
         if (auto v = SettingText(line, L"NOINSTALL:"))

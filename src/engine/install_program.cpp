@@ -18,6 +18,7 @@
 #include "engine/security_passes.h"
 #include "engine/task_passes.h"
 #include "engine/uninstaller_program.h"
+#include "engine/upgrade.h"
 #include "log/install_log.h"
 #include "log/install_log_lines.h"
 #include "platform/file_system.h"
@@ -241,9 +242,19 @@ void Sequence::Run() {
         BlankLine(setup_);
     }
 
-    // 20 to 23: no upgrade copy was made; the uninstaller, the kept setup program and the update module
-    // join the install list.
-    ProgressStep(setup_);
+    // 13 to 20. An upgrade saves the files it carries and removes the earlier version.
+    RecoverInterruptedUpgrade(setup_);
+    const bool upgrade = run_.InstallType == L"Patch" && run_.PackageType != L"Patch";
+    const bool patchPackage = run_.InstallType == L"Patch" && run_.PackageType == L"Patch";
+    if (upgrade)
+        PreinstallUpgrade(setup_);
+    else
+        ProgressStep(setup_);
+
+    // 21 to 23: the uninstaller, the kept setup program and the update module join the install list. A
+    // patch shares the patched program's uninstaller.
+    if (patchPackage && !s_.UninstallerName.empty() && !run_.Old.OldUninstallerPath.empty())
+        s_.UninstallerName = platform::NameOf(run_.Old.OldUninstallerPath);
     if (!s_.UninstallerName.empty())
         PrepareUninstallerEntry(setup_);
     if (run_.PackageType != L"Patch")
@@ -280,11 +291,19 @@ void Sequence::Run() {
     DisableRedirection(L" - DISABLE 64-BIT File Redirection (again)");
     ProgressStep(setup_);
 
+    // 27.
+    if (upgrade)
+        PostcopyUpgrade(setup_);
+
     // 28.
     Step(setup_, L" - BEGIN Getting the Uninstall File Path");
     DetermineUninstallFilePath(setup_);
     Step(setup_, L" - END Getting the Uninstall File Path");
     BlankLine(setup_);
+
+    // 29.
+    if (patchPackage)
+        SpecialPatchProcessing(setup_);
 
     // 30.
     ProgressStep(setup_);
@@ -336,6 +355,9 @@ void Sequence::Run() {
     Step(setup_, L" - END Processing Run Program items");
     BlankLine(setup_);
 
+    // 42.
+    UpdatePatchRecords(setup_);
+
     // 43, 44.
     EndRestorePointPhase();
     Step(setup_, L" - END Program Installation");
@@ -355,6 +377,8 @@ void InstallProgram(Setup& setup) {
 
 void UndoInstall(Setup& setup) {
     CancelInUseReplacements(setup);
+    // Carried files not yet in their new places go back where they came from before anything else.
+    ReverseUpgradeCopy(setup);
     InstallState& install = setup.install;
     if (install.UninstallInfoWritten && !install.InstalledUninstallerPath.empty() &&
         !install.UninstallDefinitionPath.empty() && platform::FileExists(install.InstalledUninstallerPath)) {
@@ -376,7 +400,8 @@ void UndoInstall(Setup& setup) {
     RollbackInstall(setup);
 }
 
-void EndAfterInstallFailure(Setup& setup, int code, long number, const std::wstring& description) {
+void EndAfterInstallFailure(Setup& setup, int code, long number, const std::wstring& description,
+                            const std::wstring& silentReason) {
     RunState& run = setup.run;
     setup.install.OverwriteIndex.reset();
     setup.install.SystemIndex.reset();
@@ -398,7 +423,7 @@ void EndAfterInstallFailure(Setup& setup, int code, long number, const std::wstr
         const NoticeResult answer = ShowNotice(setup, logInProgramFolder);
         setup.log.LogKeepDecision = logInProgramFolder && !answer.keepLogTicked;
     } else {
-        WriteReturnError(setup, L"An error occurred while trying to install.");
+        WriteReturnError(setup, silentReason);
     }
     setup.log.LogOfferKeep = false;
     if (setup.log.LogKeepDecision) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "run/setup.h"
 
 namespace zev {
@@ -15,7 +17,8 @@ void UndoInstall(Setup& setup);
 
 // After an install that failed for an unexpected reason: the failure block, the rollback, text 37 (or
 // the silent reason), and the end of the run with `code`.
-[[noreturn]] void EndAfterInstallFailure(Setup& setup, int code, long number,
-                                         const std::wstring& description);
+[[noreturn]] void EndAfterInstallFailure(Setup& setup, int code, long number, const std::wstring& description,
+                                         const std::wstring& silentReason = L"An error occurred while trying "
+                                                                            L"to install.");
 
 } // namespace zev

@@ -97,7 +97,7 @@ void CheckRunningProcesses(Setup& setup) {
         question.running = std::move(running);
         question.entries = &setup.settings.InstallEntries;
         question.programFolder = setup.folders.ProgramFolder;
-        question.oldFolder = run.OldFolder;
+        question.oldFolder = run.Old.OldFolder;
         question.xp64 = system.OsMajor == 5 && system.OsMinor > 0 && system.Is64BitWindows;
         question.context.bareNames = question.xp64;
         question.context.spared = {platform::CurrentProcessId(), platform::ParentProcessId()};
@@ -135,7 +135,7 @@ void CheckRunningProcesses(Setup& setup) {
             }
             ShowNotice(setup);
         }
-    } else if (DecliningEndsTheRun(run.PackageType, setup.folders.ProgramFolder, run.OldFolder,
+    } else if (DecliningEndsTheRun(run.PackageType, setup.folders.ProgramFolder, run.Old.OldFolder,
                                    answer.programFolderProcess)) {
         Step(setup,
              L" - The user doesn't want them to end, but this is an upgrade where the OLD folder and NEW "

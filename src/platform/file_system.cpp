@@ -45,6 +45,14 @@ bool SetAttributes(std::wstring_view path, std::uint32_t attributes) {
     return SetFileAttributesW(LongPath(path).c_str(), attributes) != FALSE;
 }
 
+bool ClearAttributes(std::wstring_view path) {
+    return SetAttributes(path, FILE_ATTRIBUTE_NORMAL);
+}
+
+bool MakeHiddenReadOnly(std::wstring_view path) {
+    return SetAttributes(path, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
+}
+
 bool FileExists(std::wstring_view path) {
     if (path.empty())
         return false;

@@ -27,6 +27,9 @@ std::vector<std::wstring> ListFileNames(std::wstring_view pattern);
 // Attributes, or empty when they cannot be read.
 std::optional<std::uint32_t> FileAttributes(std::wstring_view path);
 bool SetAttributes(std::wstring_view path, std::uint32_t attributes);
+// Normal attributes (nothing read-only or hidden), and hidden with read-only.
+bool ClearAttributes(std::wstring_view path);
+bool MakeHiddenReadOnly(std::wstring_view path);
 
 std::optional<std::string> ReadFileBytes(std::wstring_view path);
 // The lines of a text file in the ANSI code page (CR LF, CR or LF ends a line); empty when it cannot be

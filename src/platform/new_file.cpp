@@ -17,4 +17,9 @@ bool WriteNewFile(std::wstring_view path, std::string_view bytes) {
            written == bytes.size();
 }
 
+bool ReplaceWith(std::wstring_view target, std::wstring_view replacement) {
+    return MoveFileExW(LongPath(replacement).c_str(), LongPath(target).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
 } // namespace zev::platform

@@ -50,6 +50,20 @@ unsigned long LastErrorNumber() {
     return GetLastError();
 }
 
+bool NamedMutexFree(const wchar_t* name) {
+    UniqueHandle mutex(CreateMutexW(nullptr, TRUE, name));
+    if (!mutex)
+        return false;
+    if (GetLastError() == ERROR_ALREADY_EXISTS)
+        return false;
+    ReleaseMutex(mutex.get());
+    return true;
+}
+
+void SleepMilliseconds(unsigned long milliseconds) {
+    Sleep(milliseconds);
+}
+
 } // namespace zev::platform
 
 namespace zev::platform {

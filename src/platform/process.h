@@ -21,6 +21,12 @@ std::wstring ProcessCommandLine();
 // The last system error number.
 unsigned long LastErrorNumber();
 
+// Whether no process holds the named mutex now: it is created owned and, when nobody had it, released
+// and closed at once.
+bool NamedMutexFree(const wchar_t* name);
+
+void SleepMilliseconds(unsigned long milliseconds);
+
 } // namespace zev::platform
 
 namespace zev::platform {

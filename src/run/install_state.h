@@ -95,6 +95,18 @@ struct InstallState {
     bool RightsChangesHeld = false;
     bool PermissionRestoresHeld = false;
     bool BuilderInstalled = false;
+
+    // Upgrades and patches.
+    // The old version's registry statements, kept for this version's uninstaller (UPGRADELEAVEOLDREGISTRY).
+    std::vector<std::wstring> OldRegistryStatements;
+    // The earlier version's overwrite-backup folder numbers, comma-separated.
+    std::wstring OldOverwriteFolderNumbers;
+    // The folder this run saved carried files in; empty until it saved any.
+    std::wstring UpgradeTempFolder;
+    // Carried files that could not be saved or put back: their folder and list stay for a later try.
+    int UpgradeFailures = 0;
+    // The patched program's uninstall file that this patch added its own uninstall command to.
+    std::wstring AddedAutorunUninstallTo;
     bool ForceRestorePoint = false; // Alt+F11
 };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/registry_view.h"
+#include "run/old_version.h"
 
 namespace zev {
 
@@ -24,9 +25,8 @@ struct RunState {
     int SilentMode = 0; // 0 interactive, 1 passive, 2 silent
     std::wstring InstallType = L"Application";
     std::wstring PackageType;
-    // The earlier installation's program folder that a patch or upgrade works on; empty until one is
-    // found.
-    std::wstring OldFolder;
+    // The earlier installation a patch or upgrade works on.
+    OldVersion Old;
     std::wstring GuiStyle;
     int LanguageBase = 0;
 

@@ -57,7 +57,8 @@ struct PrerequisiteBlock {
     std::vector<std::wstring> lines; // the lines between the opening and the closing line
 };
 
-// One UPGRADETHIS line: an earlier version and an optional program to run when it is found.
+// One UPGRADETHIS or PATCHTHIS line: an earlier version and, for UPGRADETHIS, an optional program to run
+// when it is found.
 struct UpgradeTarget {
     std::wstring target;
     std::wstring program;
@@ -87,9 +88,9 @@ struct Settings {
     std::wstring INITIALBASEPATH;
     std::int16_t UNINSTALLSUPPORT = 1;
     std::wstring PATCHINFO;
-    std::vector<std::wstring> PatchTargets;
     bool PATCHNOUNINSTALLLINK = false;
     std::wstring NOINSTALLOS; // NOINSTALL and NOINSTALLOS share it
+    // The UPGRADETHIS and PATCHTHIS lines in their order: the earlier installations looked for.
     std::vector<UpgradeTarget> UpgradeTargets;
     bool UPGRADELEAVEOLD = false;
     bool UPGRADELEAVEOLDREGISTRY = false;

@@ -3,9 +3,11 @@
 #include "run/end_setup.h"
 #include "run/exit_codes.h"
 #include "run/notices.h"
+#include "system/earlier_version.h"
 #include "ui/Install.h"
 #include "ui/InstallMSG.h"
 #include "ui/InstallNow.h"
+#include "ui/Patch1.h"
 #include "ui/classic_options.h"
 #include "ui/frmWizard1.h"
 
@@ -20,10 +22,7 @@ bool ShowWizardWindow(Setup& setup) {
 }
 
 bool ShowPatchWindow(Setup& setup) {
-    // Until the patch window exists a patch is applied as a passive run applies it, asking only what a
-    // person must answer (whether to end the programs that hold its files).
-    RunPatchAction(setup);
-    return true;
+    return ui::ShowPatchWindow(setup);
 }
 
 namespace {
@@ -61,13 +60,25 @@ void RunClassicInstallAction(Setup& setup) {
 }
 
 void RunPatchAction(Setup& setup) {
-    // The earlier installation is not looked for yet: the patch goes into the folder of the command line
-    // ("/D=") or the default folder.
-    RunClassicInstallAction(setup);
+    // Passive and silent runs: nothing to patch ends the run without a word.
+    switch (FindPatchTarget(setup)) {
+    case PatchTarget::AlreadyApplied:
+        setup.run.SetupExitCode = kExitPatchAlreadyInstalled;
+        EndSetup(setup);
+    case PatchTarget::NotFound:
+        setup.run.SetupExitCode = kExitNothingToPatch;
+        EndSetup(setup);
+    case PatchTarget::Found:
+        break;
+    }
+    ui::SetDefaultChoices(setup);
+    WindowlessUi ui(setup);
+    ApplyPatch(setup, ui);
 }
 
-bool FindEarlierInstallation(Setup& /*setup*/) {
-    return false;
+bool FindEarlierInstallation(Setup& setup) {
+    FindEarlierVersion(setup, false);
+    return !setup.run.Old.OldVersionFound.empty();
 }
 
 } // namespace zev

@@ -23,19 +23,6 @@ std::wstring CreatedFoldersPath(const Setup& setup) {
     return JoinPath(setup.folders.TempFolder, L"zevun-cf.dat");
 }
 
-// The lines of a text file (ANSI, or UTF-8 after its mark); none when it cannot be read.
-std::vector<std::wstring> FileLines(const std::wstring& path) {
-    const auto bytes = platform::ReadFileBytes(path);
-    if (!bytes)
-        return {};
-    std::vector<std::wstring> lines = Split(TextFromFileBytes(*bytes), L'\n');
-    for (std::wstring& line : lines) {
-        if (!line.empty() && line.back() == L'\r')
-            line.pop_back();
-    }
-    return lines;
-}
-
 void DeleteCopy(const std::wstring& path) {
     platform::SetAttributes(path, FILE_ATTRIBUTE_NORMAL);
     platform::DeleteFilePath(path);
@@ -47,6 +34,18 @@ bool ListedNoCase(const std::vector<std::wstring>& list, const std::wstring& ite
 }
 
 } // namespace
+
+std::vector<std::wstring> FileLines(const std::wstring& path) {
+    const auto bytes = platform::ReadFileBytes(path);
+    if (!bytes)
+        return {};
+    std::vector<std::wstring> lines = Split(TextFromFileBytes(*bytes), L'\n');
+    for (std::wstring& line : lines) {
+        if (!line.empty() && line.back() == L'\r')
+            line.pop_back();
+    }
+    return lines;
+}
 
 OldUninstallFiles CollectOldUninstallFiles(Setup& setup, const std::wstring& firstFile) {
     // Errors are passed over: a file that cannot be read contributes nothing.

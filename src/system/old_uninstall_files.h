@@ -7,6 +7,9 @@
 
 namespace zev {
 
+// The lines of a text file we wrote (ANSI, or UTF-8 after its mark); none when it cannot be read.
+std::vector<std::wstring> FileLines(const std::wstring& path);
+
 // The uninstall files of an earlier installation, for an upgrade: the one found and those its
 // <RUNPROGRAMS> start in turn (patches add their own), each copied to "zevun-aff-<i>.dat" in the
 // temporary folder; and the overwrite-backup folder numbers they record, joined with commas.

@@ -27,8 +27,10 @@ UninstallFileContent Content(const Setup& setup) {
     c.uninstallerPath = JoinPath(setup.folders.ProgramFolder, s.UninstallerName);
 
     c.packageType = run.PackageType;
-    // An upgrade into the earlier version's own folder also removes it; that case arrives with upgrades.
-    c.removeProgramFolder = install.ProgramPathMade;
+    // An upgrade into the earlier version's own folder takes over the removal of that folder.
+    c.oldRemovedSameFolder = run.InstallType == L"Patch" && run.PackageType != L"Patch" &&
+                             EqualsNoCase(setup.folders.ProgramFolder, run.Old.OldFolder);
+    c.removeProgramFolder = install.ProgramPathMade || c.oldRemovedSameFolder;
     c.adminRequired = system.InstallScope == 1 ||
                       (system.TreatedAsNonAdmin &&
                        setup.folders.StandardUserBaseFolder == setup.folders.ProgramFilesFolder);
@@ -43,6 +45,8 @@ UninstallFileContent Content(const Setup& setup) {
     c.overwriteFolderNumber = install.OverwriteFolderNumber;
     if (!install.SystemBackups.empty())
         c.systemBackupFolderNumber = install.SystemBackupFolderNumber;
+    if (run.InstallType == L"Patch" && run.PackageType == L"Patch")
+        c.addedAutorunUninstallTo = install.AddedAutorunUninstallTo;
     c.autoKeepExtraFiles = s.AUTOKEEPEXTRAFILES == 1;
     c.mainProgram = s.OPENPROGRAM;
     c.requiresElevatedAdmin = s.REQUIRESELEVATEDADMIN;
@@ -60,6 +64,7 @@ UninstallFileContent Content(const Setup& setup) {
     c.uninstallFileList.insert(c.uninstallFileList.end(), install.LinkFiles.begin(), install.LinkFiles.end());
     c.createdFolders = install.CreatedFolders;
 
+    c.oldRegistry = install.OldRegistryStatements;
     c.registry = install.UninstallRegistryList;
     c.runPrograms = s.UninstallRunPrograms;
     c.programFolderParents = install.ProgramFolderParents;

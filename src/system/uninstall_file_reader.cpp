@@ -62,4 +62,84 @@ std::vector<std::wstring> CreatedFoldersOf(const std::vector<std::wstring>& line
     return LinesBetween(lines, kCreatedFoldersMarker, L"</UNINSTALLFILES>");
 }
 
+bool RemovesProgramFolder(const std::vector<std::wstring>& lines) {
+    for (const std::wstring& line : lines) {
+        const std::wstring upper = ToUpper(line);
+        if (upper.find(L"</PROGRAMINFO>") != std::wstring::npos)
+            return false;
+        const std::size_t key = upper.find(L"REMPROGFOLDER:");
+        if (key != std::wstring::npos)
+            return Trim(std::wstring_view(line).substr(key + 14)) == L"1";
+    }
+    return false;
+}
+
+bool ListsUninstallFile(const std::vector<std::wstring>& lines, std::wstring_view path) {
+    const std::wstring wanted = Trim(path);
+    bool inside = false;
+    for (const std::wstring& line : lines) {
+        const std::wstring trimmed = Trim(line);
+        if (!inside) {
+            inside = trimmed == L"<UNINSTALLFILES>";
+            continue;
+        }
+        if (trimmed == L"</UNINSTALLFILES>")
+            return false;
+        if (trimmed == wanted)
+            return true;
+    }
+    return false;
+}
+
+std::vector<std::wstring> TakenOverRegistryLines(const std::vector<std::wstring>& lines) {
+    std::vector<std::wstring> taken;
+    bool inside = false;
+    for (const std::wstring& line : lines) {
+        std::wstring upper = ToUpper(line);
+        if (!inside) {
+            inside = upper.find(L"<REGISTRY>") != std::wstring::npos;
+            continue;
+        }
+        if (upper.find(L"</REGISTRY>") != std::wstring::npos)
+            break;
+        if (Trim(line).empty())
+            continue;
+        for (const wchar_t* tag : {L"[32BIT]", L"[64BIT]"}) {
+            for (std::size_t at = upper.find(tag); at != std::wstring::npos; at = upper.find(tag))
+                upper.erase(at, 7);
+        }
+        const bool ownRegistration =
+            upper.find(
+                L"DELETEKEY:HKEY_CURRENT_USER\\SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION\\UNINSTALL") !=
+                std::wstring::npos ||
+            upper.find(
+                L"DELETEKEY:HKEY_LOCAL_MACHINE\\SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION\\UNINSTALL") !=
+                std::wstring::npos;
+        if (!ownRegistration)
+            taken.push_back(line);
+    }
+    return taken;
+}
+
+std::vector<std::wstring> WithPatchUninstallCommand(const std::vector<std::wstring>& lines,
+                                                    const std::wstring& command) {
+    std::vector<std::wstring> result;
+    bool inserted = false;
+    for (const std::wstring& line : lines) {
+        const std::wstring upper = ToUpper(line);
+        if (!inserted && upper.find(L"*****END") != std::wstring::npos) {
+            result.insert(result.end(), {L"<RUNPROGRAMS>", command, L"</RUNPROGRAMS>", L""});
+            inserted = true;
+        }
+        result.push_back(line);
+        if (!inserted && upper.find(L"<RUNPROGRAMS>") != std::wstring::npos) {
+            result.push_back(command);
+            inserted = true;
+        }
+    }
+    if (!inserted)
+        return {};
+    return result;
+}
+
 } // namespace zev

@@ -17,8 +17,8 @@ RegistrationFacts Facts(const Setup& setup) {
     RegistrationFacts facts;
     facts.name = s.NAME;
     facts.version = s.VERSION;
-    // The patched program's name comes from the upgrade search, which patches need before they install.
     facts.patch = setup.run.PackageType == L"Patch" && setup.run.InstallType == L"Patch";
+    facts.patchedVersion = setup.run.Old.OldVersionFound;
     facts.uninstallerPath = JoinPath(setup.folders.ProgramFolder, s.UninstallerName);
     facts.definitionPath = setup.install.UninstallDefinitionPath;
     facts.arpIcon = s.ARPICON;

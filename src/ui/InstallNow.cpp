@@ -14,6 +14,8 @@
 #include "run/end_setup.h"
 #include "run/exit_codes.h"
 #include "run/notices.h"
+#include "run/texts.h"
+#include "system/earlier_version.h"
 #include "system/open_at_end.h"
 #include "ui/classic_options.h"
 #include "ui/disclaimer_text.h"
@@ -80,31 +82,44 @@ bool RestartRequired(const Setup& setup) {
 
 } // namespace
 
+bool ConfirmAgreement(Setup& setup, InstallActionUi& ui, bool missingFileEnds) {
+    const RunState& run = setup.run;
+    const Settings& s = setup.settings;
+    const std::wstring file = ui::DisclaimerFileFor(s.DisclaimerFiles, run.LanguageBase);
+    if (!file.empty()) {
+        const std::wstring path = JoinPath(run.InitCurrentDir, file);
+        if (!platform::FileExists(path)) {
+            if (!missingFileEnds)
+                return true;
+            Refuse(setup, kExitDisclaimerUnreadable,
+                   L"The license/disclaimer file specified for this language cannot be found. You cannot "
+                   L"install "
+                   L"this program.");
+        }
+        return run.SilentMode != 0 || ui.ConfirmDisclaimer(path);
+    }
+    if (!Trim(s.DisclaimerText).empty() && run.SilentMode == 0)
+        return ui.ConfirmDisclaimer(L"");
+    return true;
+}
+
 void InstallNow(Setup& setup, InstallActionUi& ui) {
     InstallState& install = setup.install;
     RunState& run = setup.run;
     const Settings& s = setup.settings;
     if (install.DoingTheInstall)
         return;
+    // 1. A patch package is applied from the patch window, which has its own test of a patch applied
+    // already.
+    if (run.PackageType != L"Patch")
+        CheckAlreadyInstalled(setup);
     install.DoingTheInstall = true;
     const InstallAttemptStart start = SaveAttemptStart(setup);
     ULONGLONG started = 0;
 
     // 2. The agreement: a file for the language (or the default one), or the section's text.
-    const std::wstring file = ui::DisclaimerFileFor(s.DisclaimerFiles, run.LanguageBase);
-    if (!file.empty()) {
-        const std::wstring path = JoinPath(run.InitCurrentDir, file);
-        if (!platform::FileExists(path))
-            Refuse(setup, kExitDisclaimerUnreadable,
-                   L"The license/disclaimer file specified for this language cannot be found. You cannot "
-                   L"install "
-                   L"this program.");
-        if (run.SilentMode == 0 && !ui.ConfirmDisclaimer(path))
-            return;
-    } else if (!Trim(s.DisclaimerText).empty() && run.SilentMode == 0) {
-        if (!ui.ConfirmDisclaimer(L""))
-            return;
-    }
+    if (!ConfirmAgreement(setup, ui, true))
+        return;
 
     try {
         // 3. The folder from the folder box.
@@ -127,6 +142,25 @@ void InstallNow(Setup& setup, InstallActionUi& ui) {
         }
         // 5. The folder.
         if (!PrepareProgramFolder(setup, ui)) {
+            install.DoingTheInstall = false;
+            return;
+        }
+        // 6. An earlier version that stays cannot share its folder with this one.
+        if (ui::UpgradingEarlierInstallation(setup) && s.UPGRADELEAVEOLD &&
+            EqualsNoCase(setup.folders.ProgramFolder, run.Old.OldFolder)) {
+            const std::wstring text = s.UPGRADEFOLDERMODE == 1
+                                          ? Text(run, 51)
+                                          : L"ERROR: A version already resides in this folder location and "
+                                            L"is not set to be removed.  "
+                                            L"You must either allow the folder to be changed via the "
+                                            L"UPGRADEFOLDERMODE setting or allow "
+                                            L"the old version to be removed via the UPGRADELEAVEOLD setting.";
+            if (run.SilentMode > 0)
+                Refuse(setup, kExitVersionInFolder, text,
+                       L"A version already resides in this folder location. Folder location is: " +
+                           setup.folders.ProgramFolder);
+            run.TheCaptionLine = text;
+            ShowNotice(setup);
             install.DoingTheInstall = false;
             return;
         }

@@ -30,4 +30,9 @@ public:
 // Returns only when the user is to choose again (interactive runs).
 void InstallNow(Setup& setup, InstallActionUi& ui);
 
+// The agreement of the active language (or the default one), or the definition's text: shown in an
+// interactive run; false when it was declined (which has ended the run). A missing agreement file ends
+// the run with 26 when `missingFileEnds`, and is passed over otherwise.
+bool ConfirmAgreement(Setup& setup, InstallActionUi& ui, bool missingFileEnds);
+
 } // namespace zev

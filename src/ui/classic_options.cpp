@@ -9,6 +9,11 @@ void SetDefaultChoices(Setup& setup) {
     const Settings& s = setup.settings;
     ClassicWindowChoices& c = setup.choices;
     c.SelectedFolder = setup.folders.InitText1;
+    c.UpgradeFoundName = setup.run.Old.OldVersionFound;
+    c.UpgradeFoundFolder = setup.run.Old.OldFolder;
+    // Folder mode 3 upgrades in the earlier installation's own folder.
+    if (UpgradingEarlierInstallation(setup) && s.UPGRADEFOLDERMODE == 3 && !setup.run.Old.OldFolder.empty())
+        c.SelectedFolder = setup.run.Old.OldFolder;
     c.ProgramsShown = s.PROGRAMSCHECKVISIBLE;
     c.Programs = s.PROGRAMSCHECKVALUE;
     c.StartMenuShown = s.STARTMENUCHECKVISIBLE;

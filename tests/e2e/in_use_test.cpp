@@ -13,6 +13,7 @@
 #include "harness/install_checks.h"
 #include "harness/machine.h"
 #include "harness/package.h"
+#include "harness/registry_keys.h"
 #include "harness/ui_driver.h"
 #include "harness/waits.h"
 #include "platform/file_system.h"
@@ -51,6 +52,20 @@ std::wstring FreshFolder(const std::wstring& name) {
 void WriteText(const std::wstring& path, const std::string& bytes) {
     MakeFolders(platform::FolderOf(path));
     ASSERT_TRUE(platform::WriteFileBytes(path, bytes));
+}
+
+// A patch updates an installed program: "<name> Program 1.0" in `folder`, registered and with the
+// uninstall file an install leaves there. Returns the patch's PATCHTHIS line.
+std::wstring PatchedProgram(const std::wstring& name, const std::wstring& folder) {
+    const std::wstring target = name + L" Program 1.0";
+    const std::wstring file = JoinPath(folder, L"ZEVun.dat");
+    EXPECT_TRUE(platform::WriteFileBytes(
+        file, TextLines({L"<PROGRAMINFO>", L"NAME:" + name + L" Program", L"VERSION:1.0", L"</PROGRAMINFO>",
+                         L"*****END OF UNINSTALL DEFINITION FILE FOR " + target + L"*****"})));
+    platform::WriteRegistryString(HKEY_LOCAL_MACHINE, kUninstallKeys + target, L"UninstallString",
+                                  RegistryView::View32,
+                                  L"\"" + JoinPath(folder, L"Uninstall.exe") + L"\" \"" + file + L"\"");
+    return L"PATCHTHIS:" + target;
 }
 
 // A program that holds a file open, with no sharing or letting others read, until it is released.
@@ -152,10 +167,10 @@ TEST(RestartReplacement, HeldFilesAreReplacedAtTheNextRestart) {
     package.WriteFile(L"shared.txt", "new shared");
     package.WriteFile(L"exclusive.txt", "new exclusive");
     package.WriteFile(L"free.txt", "new free");
-    package.WriteDefinition(Definition(L"InUse Files", {L"TYPE:PATCH", L"UNINSTALLSUPPORT:0"},
-                                       {L"shared.txt<TO><PROGRAMFOLDER>\\shared.txt",
-                                        L"exclusive.txt<TO><PROGRAMFOLDER>\\exclusive.txt",
-                                        L"free.txt<TO><PROGRAMFOLDER>\\free.txt"}));
+    package.WriteDefinition(Definition(
+        L"InUse Files", {L"TYPE:PATCH", L"UNINSTALLSUPPORT:0", PatchedProgram(L"InUse Files", folder)},
+        {L"shared.txt<TO><PROGRAMFOLDER>\\shared.txt", L"exclusive.txt<TO><PROGRAMFOLDER>\\exclusive.txt",
+         L"free.txt<TO><PROGRAMFOLDER>\\free.txt"}));
     HeldFile readable(shared, true, L"shared");
     HeldFile unreadable(exclusive, false, L"exclusive");
     ASSERT_TRUE(readable.Held());
@@ -312,7 +327,7 @@ TEST(RestartReplacement, AFailedInstallLeavesNothingForTheRestart) {
     package.CopySetup();
     package.WriteFile(L"held.txt", "new held");
     package.WriteDefinition(Definition(
-        L"InUse Failed", {L"TYPE:PATCH", L"UNINSTALLSUPPORT:0"},
+        L"InUse Failed", {L"TYPE:PATCH", L"UNINSTALLSUPPORT:0", PatchedProgram(L"InUse Failed", folder)},
         {L"held.txt<TO><PROGRAMFOLDER>\\held.txt", L"missing.txt<TO><PROGRAMFOLDER>\\missing.txt"}));
     HeldFile holder(held, false, L"failed");
     ASSERT_TRUE(holder.Held());
@@ -370,7 +385,8 @@ PatchWithPrograms MakePatchWithPrograms(const std::wstring& name,
     patch.package.CopySetup();
     patch.package.WriteFile(L"data.txt", "new data");
     patch.package.WriteDefinition(
-        Definition(name, {L"TYPE:PATCH", L"UNINSTALLSUPPORT:0"}, {L"data.txt<TO><PROGRAMFOLDER>\\data.txt"}));
+        Definition(name, {L"TYPE:PATCH", L"UNINSTALLSUPPORT:0", PatchedProgram(name, patch.folder)},
+                   {L"data.txt<TO><PROGRAMFOLDER>\\data.txt"}));
     return patch;
 }
 
@@ -427,6 +443,10 @@ TEST(RunningProcesses, InteractivePatchAsksFirst) {
         ASSERT_TRUE(app.Started());
         RunningProgram setup(patch.package.SetupPath(), L"/D=\"" + patch.folder + L"\"",
                              patch.package.Folder());
+        // The patch window first: Next applies the patch.
+        HWND patchWindow = WaitForWindow(setup.ProcessId(), name + L" 1.0");
+        ASSERT_NE(patchWindow, nullptr) << DescribeWindows(setup.ProcessId());
+        ASSERT_TRUE(ClickButton(patchWindow, L"Next >"));
 
         HWND question = WaitForWindow(setup.ProcessId(), L"Setup");
         ASSERT_NE(question, nullptr);
@@ -441,6 +461,10 @@ TEST(RunningProcesses, InteractivePatchAsksFirst) {
             ASSERT_TRUE(PressKey(question, VK_RETURN)); // the default button
         else
             ASSERT_TRUE(ClickButton(question, L"No"));
+        HWND applied = WaitForWindowSaying(setup.ProcessId(), L"Notice",
+                                           L"The update patch was installed successfully.", kEnd);
+        ASSERT_NE(applied, nullptr) << DescribeWindows(setup.ProcessId());
+        ASSERT_TRUE(ClickButton(applied, L"OK"));
 
         ASSERT_TRUE(setup.Wait(kEnd));
         EXPECT_EQ(setup.ExitCode(), 0u);
@@ -467,9 +491,9 @@ TEST(RunningProcesses, ProgramsOutsideTheFolderThatThePatchWrites) {
     package.CopySetup();
     package.WriteFile(L"one.exe", "new one");
     package.WriteFile(L"wild\\sub\\two.exe", "new two");
-    package.WriteDefinition(
-        Definition(L"PatchOutside", {L"TYPE:PATCH", L"UNINSTALLSUPPORT:0"},
-                   {L"one.exe<TO>" + one, L"wild\\*.exe<RECURSIVE><TO>" + JoinPath(outside, L"wild")}));
+    package.WriteDefinition(Definition(
+        L"PatchOutside", {L"TYPE:PATCH", L"UNINSTALLSUPPORT:0", PatchedProgram(L"PatchOutside", folder)},
+        {L"one.exe<TO>" + one, L"wild\\*.exe<RECURSIVE><TO>" + JoinPath(outside, L"wild")}));
     RunningCopy runningOne(one, L"ZEVTestOutsideOne");
     RunningCopy runningTwo(two, L"ZEVTestOutsideTwo");
     ASSERT_TRUE(runningOne.Started());

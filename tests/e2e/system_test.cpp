@@ -831,13 +831,14 @@ TEST(UninstallFile, LaterInstallsIntoTheSameFolderNeverOverwriteIt) {
     const std::wstring program = package.Path(L"install.exe");
     CopyFileW(SetupExe().c_str(), program.c_str(), FALSE);
     int run = 0;
-    // Each run installs a file of its own: files already in the folder would stop it.
+    // Each run installs a file of its own: files already in the folder would stop it. "/CLEAR" forgets
+    // the registration of the run before, which would stop it too.
     const auto install = [&] {
         const std::wstring file = L"file" + std::to_wstring(++run) + L".txt";
         package.WriteFile(file, "data");
         package.WriteDefinition(
             Definition(L"ZEV Second", {L"<INSTALL>", file + L" <TO> <PROGRAMFOLDER>", L"</INSTALL>"}));
-        const RunResult result = RunProgram(program, L"/SILENT /D=" + folder, package.Folder());
+        const RunResult result = RunProgram(program, L"/SILENT /CLEAR /D=" + folder, package.Folder());
         ASSERT_TRUE(result.finished);
         ASSERT_EQ(result.exitCode, 0u);
     };

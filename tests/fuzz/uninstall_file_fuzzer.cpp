@@ -3,6 +3,7 @@
 // upgrades use on an earlier version's file.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,15 @@ void ReadFile(const std::vector<std::wstring>& lines) {
     zev::CreatedFoldersOf(lines);
     for (const std::wstring& line : zev::RunProgramLines(lines))
         zev::FurtherUninstallFile(line);
+    zev::RemovesProgramFolder(lines);
+    zev::TakenOverRegistryLines(lines);
+    if (!lines.empty())
+        zev::ListsUninstallFile(lines, lines.front());
+    // The patch's command, once added, is what the file's <RUNPROGRAMS> section starts with.
+    const std::wstring command = L"\"C:\\App\\Uninstall-App.exe\" \"C:\\App\\ZEVun1.dat\" /AUTO";
+    const std::vector<std::wstring> patched = zev::WithPatchUninstallCommand(lines, command);
+    if (!patched.empty() && zev::RunProgramLines(patched).empty())
+        std::abort();
 }
 
 } // namespace

@@ -110,6 +110,20 @@ TEST(ProgramInfo, KindsAndFolders) {
     EXPECT_TRUE(run.settings.PROCESSREGISTRYAS64BIT);
 }
 
+TEST(ProgramInfo, PatchAndUpgradeTargetsKeepTheirOrder) {
+    SettingsRun run;
+    run.Read({L"<PROGRAMINFO>", L"NAME:Fix", L"TYPE:PATCH", L"PATCHTHIS: App 2.0 ",
+              L"UPGRADETHIS:App 1.0<RUN>up.exe", L"PATCHTHIS:App 1.5", L"</PROGRAMINFO>", L"<INSTALL>",
+              L"\\a.exe <TO> <PROGRAMFOLDER>", L"</INSTALL>"});
+    ASSERT_EQ(run.Problem(), L"");
+    ASSERT_EQ(run.settings.UpgradeTargets.size(), 3u);
+    EXPECT_EQ(run.settings.UpgradeTargets[0].target, L"App 2.0");
+    EXPECT_EQ(run.settings.UpgradeTargets[0].program, L"");
+    EXPECT_EQ(run.settings.UpgradeTargets[1].target, L"App 1.0");
+    EXPECT_EQ(run.settings.UpgradeTargets[1].program, L"up.exe");
+    EXPECT_EQ(run.settings.UpgradeTargets[2].target, L"App 1.5");
+}
+
 TEST(ProgramInfo, TypeValuesAreNotTrimmed) {
     const struct {
         const wchar_t* line;
