@@ -275,6 +275,8 @@ private:
     }
 
     void ShowDefaultFolder() {
+        if (FolderFixedByUpgrade())
+            return;
         const Folders& f = setup_.folders;
         ShowFolder(f.FinalDirPath.empty() ? f.InitText1 : f.FinalDirPath, f.InitText1);
     }

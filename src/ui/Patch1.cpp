@@ -43,12 +43,14 @@ void ApplyPatch(Setup& setup, InstallActionUi& ui) {
     setup.folders.ProgramFolder = run.Old.OldFolder;
     if (run.SilentMode != 2)
         ui.ShowInstalling();
+    const ULONGLONG started = GetTickCount64();
     try {
         InstallProgram(setup);
     } catch (...) {
         const ErrorReport error = CurrentError();
         EndAfterInstallFailure(setup, kExitPatchFailed, error.number, error.description);
     }
+    ui.InstallDone(static_cast<unsigned long>(GetTickCount64() - started));
     ui.CloseInstalling();
     CloseInstallLog(setup);
     if (!setup.settings.KEEPLOGFILE && !HasSwitch(run.CommandLine, L"/SHOWLOG"))
@@ -180,6 +182,7 @@ public:
         setup_.ui.closeInstallingMessage = [this] { installing_.Close(); };
         installing_.Show(setup_, window_);
     }
+    void InstallDone(unsigned long elapsedMs) override { installing_.KeepUpAfter(setup_, elapsedMs); }
     void CloseInstalling() override {
         installing_.Close();
         SetCursor(LoadCursorW(nullptr, IDC_ARROW));

@@ -575,6 +575,71 @@ TEST(RunningProcesses, ProgramsThatCannotBeEnded) {
     }
 }
 
+// An upgrade into the folder of the version it replaces cannot leave that version's program running: No
+// to the question ends the run with 7 and both the old version and its program stay as they were.
+TEST(RunningProcesses, DecliningOnAnUpgradeIntoItsOwnFolderEndsWith7) {
+    const std::wstring name = L"ZEV Upgrade Running & 100%";
+    const std::wstring folder = FreshFolder(L"UpgradeRunning");
+    for (const wchar_t* version : {L" 1.0", L" 2.0"})
+        platform::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kUninstallKeys + name + version,
+                                     RegistryView::View32);
+    auto write = [&](TestPackage& package, const std::wstring& version, std::vector<std::wstring> info) {
+        package.CopySetup();
+        ASSERT_TRUE(PlaceFixture(L"waiter.exe", package.Path(L"app.exe")));
+        std::vector<std::wstring> lines = {L"<PROGRAMINFO>", L"NAME:" + name, L"VERSION:" + version};
+        lines.insert(lines.end(), info.begin(), info.end());
+        lines.insert(lines.end(), {L"</PROGRAMINFO>", L"<GUI>", L"GUITYPE:CLASSIC", L"</GUI>",
+                                   L"<MISCELLANEOUS>", L"KEEPLOGFILE:1", L"</MISCELLANEOUS>", L"<INSTALL>",
+                                   L"app.exe<TO><PROGRAMFOLDER>", L"</INSTALL>"});
+        package.WriteDefinition(lines);
+    };
+    TestPackage first(L"upgrade-running-1");
+    write(first, L"1.0", {});
+    const RunResult one = first.Run(L"/SILENT /D=\"" + folder + L"\"", kEnd);
+    ASSERT_TRUE(one.finished);
+    ASSERT_EQ(one.exitCode, 0u);
+    const std::wstring app = JoinPath(folder, L"app.exe");
+    const std::string installed = FileBytes(app);
+    RunningCopy running(app, L"ZEVTestUpgradeRunning");
+    ASSERT_TRUE(running.Started());
+
+    TestPackage second(L"upgrade-running-2");
+    // Mode 3 keeps the earlier folder.
+    write(second, L"2.0", {L"TYPE:APPWITHUPGRADE", L"UPGRADETHIS:" + name + L" 1.0", L"UPGRADEFOLDERMODE:3"});
+    RunningProgram setup(second.SetupPath(), L"", second.Folder());
+    HWND window = WaitForWindow(setup.ProcessId(), name + L" 2.0 Setup Program");
+    ASSERT_NE(window, nullptr) << WideToAnsi(DescribeWindows(setup.ProcessId()));
+    ASSERT_TRUE(PressKey(window, VK_RETURN)); // Install Now is the default button
+    HWND question = WaitForWindow(setup.ProcessId(), L"Setup");
+    ASSERT_NE(question, nullptr) << WideToAnsi(DescribeWindows(setup.ProcessId()));
+    ASSERT_TRUE(ClickButton(question, L"No"));
+    HWND notice = WaitForWindowSaying(setup.ProcessId(), L"Notice", L"Because of the nature of this upgrade");
+    ASSERT_NE(notice, nullptr) << WideToAnsi(DescribeWindows(setup.ProcessId()));
+    EXPECT_NE(StaticTexts(notice).find(
+                  L"Because of the nature of this upgrade, since you chose not to end the interferring "
+                  L"processes, the upgrade cannot continue.  You should manually close all open programs and "
+                  L"then try again."),
+              std::wstring::npos)
+        << WideToAnsi(StaticTexts(notice));
+    ASSERT_TRUE(ClickButton(notice, L"OK"));
+
+    ASSERT_TRUE(setup.Wait(kEnd));
+    EXPECT_EQ(setup.ExitCode(), 7u);
+    EXPECT_TRUE(running.Running());
+    EXPECT_EQ(FileBytes(app), installed);
+    EXPECT_TRUE(platform::RegistryKeyExists(HKEY_LOCAL_MACHINE, kUninstallKeys + name + L" 1.0",
+                                            RegistryView::View32));
+    EXPECT_FALSE(platform::RegistryKeyExists(HKEY_LOCAL_MACHINE, kUninstallKeys + name + L" 2.0",
+                                             RegistryView::View32));
+    // The log's name keeps only the name's plain characters.
+    const std::wstring log = LogPath(L"ZEV Upgrade Running 100");
+    EXPECT_TRUE(Contains(StepTexts(LogLines(log)),
+                         L" - The user doesn't want them to end, but this is an upgrade where the OLD folder "
+                         L"and NEW folder are the same and one of the processes is in the folder - cannot "
+                         L"continue."));
+    platform::DeleteFilePath(log);
+}
+
 // An interactive install that needs a restart says so in its success dialog and offers the box that
 // puts the restart off. Ticked, nothing restarts; unticked, OK restarts Windows, which replaces the file.
 TEST(RestartSuccess, ClassicSuccessDialogOffersTheRestart) {

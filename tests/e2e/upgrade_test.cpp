@@ -44,7 +44,8 @@ Versions MakeVersions(const std::wstring& name) {
 // Version 1 installs a program and its settings file; version 2 upgrades version 1 and carries the
 // settings file the user may have changed.
 void WriteVersion(const TestPackage& package, const Versions& v, int version,
-                  const std::vector<std::wstring>& more = {}, const std::vector<std::wstring>& info = {}) {
+                  const std::vector<std::wstring>& more = {}, const std::vector<std::wstring>& info = {},
+                  const std::wstring& guiType = L"CLASSIC") {
     package.CopySetup();
     package.WriteFile(L"app.exe", version == 1 ? "program version 1" : "program version 2");
     package.WriteFile(L"settings.ini", version == 1 ? "[defaults 1]" : "[defaults 2]");
@@ -53,7 +54,8 @@ void WriteVersion(const TestPackage& package, const Versions& v, int version,
     if (version == 2)
         lines.insert(lines.end(), {L"TYPE:APPWITHUPGRADE", L"UPGRADETHIS:" + v.name + L" 1.0"});
     lines.insert(lines.end(), info.begin(), info.end());
-    lines.insert(lines.end(), {L"</PROGRAMINFO>", L"<MISCELLANEOUS>", L"KEEPLOGFILE:1"});
+    lines.insert(lines.end(), {L"</PROGRAMINFO>", L"<GUI>", L"GUITYPE:" + guiType, L"</GUI>",
+                               L"<MISCELLANEOUS>", L"KEEPLOGFILE:1"});
     lines.insert(lines.end(), more.begin(), more.end());
     lines.insert(lines.end(), {L"</MISCELLANEOUS>", L"<INSTALL>", L"app.exe<TO><PROGRAMFOLDER>",
                                L"settings.ini<TO><PROGRAMFOLDER>", L"</INSTALL>"});
@@ -301,6 +303,36 @@ TEST(UpgradeWindow, TheClassicWindowNamesTheVersionItUpgradesAndLocksTheFolder) 
     EXPECT_TRUE(GetWindowLongW(folder->handle, GWL_STYLE) & ES_READONLY);
     Screenshot(window, L"classic-upgrade-mode");
     ASSERT_TRUE(PressKey(window, VK_ESCAPE));
+    ASSERT_TRUE(setup.Wait(30000));
+    EXPECT_EQ(setup.ExitCode(), 22u);
+    EXPECT_TRUE(Registered(v.name + L" 1.0")) << "nothing changed";
+}
+
+// The wizard's welcome page names the version it upgrades, without the link that would change the
+// folder.
+TEST(UpgradeWindow, TheWizardNamesTheVersionItUpgradesAndHidesTheFolderChange) {
+    const Versions v = MakeVersions(L"ZEV Upgrade Wizard");
+    TestPackage first(L"upgrade-wizard-1");
+    WriteVersion(first, v, 1);
+    const RunResult one = first.Run(InstallTo(v.oldFolder));
+    ASSERT_TRUE(one.finished);
+    ASSERT_EQ(one.exitCode, 0u);
+
+    TestPackage second(L"upgrade-wizard-2");
+    WriteVersion(second, v, 2, {}, {L"UPGRADEFOLDERMODE:2"}, L"WIZARD");
+    RunningProgram setup(second.SetupPath(), L"", second.Folder());
+    HWND window = WaitForWindow(setup.ProcessId(), v.name + L" 2.0 Install");
+    ASSERT_NE(window, nullptr) << DescribeWindows(setup.ProcessId());
+    const std::wstring texts = StaticTexts(window);
+    EXPECT_NE(texts.find(L"This wizard found " + v.name +
+                         L" 1.0 on your computer. It will be upgraded and "
+                         L"located in:"),
+              std::wstring::npos)
+        << texts;
+    const Control* change = FindControl(ControlsOf(window), L"Change");
+    EXPECT_TRUE(change == nullptr || !IsWindowVisible(change->handle));
+    Screenshot(window, L"wizard-upgrade-mode");
+    ASSERT_TRUE(ClickButton(window, L"Cancel"));
     ASSERT_TRUE(setup.Wait(30000));
     EXPECT_EQ(setup.ExitCode(), 22u);
     EXPECT_TRUE(Registered(v.name + L" 1.0")) << "nothing changed";
