@@ -114,9 +114,11 @@ bool LogTextDeniesAccess(std::wstring_view text) {
 
 std::vector<std::wstring> PermissionUninstallLines(const std::vector<AclItem>& items) {
     std::vector<std::wstring> lines;
+    // Only the pass sets a restore, from a verified backup: an item written "ACLWHEN:RESTORE" in the
+    // definition records nothing by that.
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        if (EqualsNoCase(Trim(it->when), L"RESTORE"))
-            lines.push_back(L"ACLCUSTOMLINE:" + it->customLine);
+        if (!it->restoreCommand.empty())
+            lines.push_back(L"ACLCUSTOMLINE:" + it->restoreCommand);
     }
     for (const AclItem& item : items) {
         if (EqualsNoCase(Trim(item.when), L"UNINSTALL") && !Trim(item.customLine).empty())

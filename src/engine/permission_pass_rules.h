@@ -30,8 +30,8 @@ PermissionOutcome PermissionExitOutcome(unsigned long code);
 // True when a line of the tool's log says that access was denied (in any letter case).
 bool LogTextDeniesAccess(std::wstring_view text);
 
-// The "ACLCUSTOMLINE:" lines of the uninstall file: the restores from last to first, then the changes
-// asked for at uninstall time in order.
+// The "ACLCUSTOMLINE:" lines of the uninstall file: the restores the pass set, from last to first, then
+// the changes asked for at uninstall time in order.
 std::vector<std::wstring> PermissionUninstallLines(const std::vector<AclItem>& items);
 
 } // namespace zev

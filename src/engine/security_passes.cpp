@@ -150,8 +150,7 @@ void SecurityPermissionsPass(Setup& setup) {
         Step(setup, outcome.line);
         notice = notice || outcome.notice;
         if (outcome.keepRestore && !restore.empty()) {
-            item.when = L"RESTORE";
-            item.customLine = restore;
+            item.restoreCommand = restore;
             setup.install.PermissionRestoresHeld = true;
         }
     }

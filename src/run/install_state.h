@@ -90,7 +90,7 @@ struct InstallState {
     bool AssociationsChanged = false;
     // Permission backups taken so far ("UninstData\zevaclrest<n>.dat" numbers them from 1).
     int PermissionBackupCount = 0;
-    // Rights and permissions this run changed, held in RightsItems and AclItems ("RESTORE" items) until
+    // Rights and permissions this run changed, held in RightsItems and AclItems (their restores) until
     // the uninstall file records them: a rollback before then puts them back.
     bool RightsChangesHeld = false;
     bool PermissionRestoresHeld = false;

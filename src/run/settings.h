@@ -27,6 +27,9 @@ struct AclItem {
     std::wstring permission;
     std::wstring object;
     std::wstring customLine;
+    // Set by the permission pass, from a verified backup only: the tool command that puts the object's
+    // old permissions back at uninstall.
+    std::wstring restoreCommand;
 };
 
 // One MODIFYRIGHTS line.

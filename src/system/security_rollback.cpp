@@ -21,13 +21,12 @@ void RollbackPermissionChanges(Setup& setup) {
         platform::RunAndWaitPumping(install.InstalledUninstallerPath, L"/GETSETACL", SW_HIDE, &code);
     std::vector<AclItem>& items = setup.settings.AclItems;
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        if (!EqualsNoCase(Trim(it->when), L"RESTORE"))
+        if (it->restoreCommand.empty())
             continue;
         // A restore that cannot run leaves the permissions as they are: nothing more can be done here.
-        platform::RunAndWaitPumping(tool, Trim(ReplaceAllNoCase(it->customLine, L"<IMP>", L"")), SW_HIDE,
+        platform::RunAndWaitPumping(tool, Trim(ReplaceAllNoCase(it->restoreCommand, L"<IMP>", L"")), SW_HIDE,
                                     &code);
-        it->when.clear();
-        it->customLine.clear();
+        it->restoreCommand.clear();
     }
     platform::DeleteFilePath(tool);
 }

@@ -227,15 +227,16 @@ TEST(PermissionPass, ExitCodes) {
 }
 
 TEST(PermissionPass, UninstallLinesRestoresLastFirst) {
-    std::vector<AclItem> items(4);
-    items[0].when = L"RESTORE";
-    items[0].customLine = L"r1";
+    std::vector<AclItem> items(5);
+    items[0].restoreCommand = L"r1";
     items[1].when = L"UNINSTALL";
     items[1].customLine = L"u1";
-    items[2].when = L"restore";
-    items[2].customLine = L"r2";
+    items[2].restoreCommand = L"r2";
     items[3].when = L"";
     items[3].customLine = L"never";
+    // Written so in the definition: no backup stands behind it.
+    items[4].when = L"RESTORE";
+    items[4].customLine = L"-on \"dummy entry\" -ot file -actn restore -bckp \"C:\\elsewhere.dat\"";
     EXPECT_EQ(PermissionUninstallLines(items),
               (std::vector<std::wstring>{L"ACLCUSTOMLINE:r2", L"ACLCUSTOMLINE:r1", L"ACLCUSTOMLINE:u1"}));
 }
