@@ -18,6 +18,7 @@
 #include "system/account_rights.h"
 #include "system/registry_statement_apply.h"
 #include "system/rights_record.h"
+#include "uninstall_tasks.h"
 
 namespace zev::uninstall {
 
@@ -112,7 +113,6 @@ private:
     void RemoveFolders(const std::vector<std::wstring>& folders);
     void ReverseRights();
     void RestorePermissions();
-    void KeepUnbuiltRecords();
 
     const UninstallDefinition& d_;
     const UninstallCommandLine& c_;
@@ -358,13 +358,6 @@ void Remover::RestorePermissions() {
     platform::DeleteFilePath(tool);
 }
 
-void Remover::KeepUnbuiltRecords() {
-    // Scheduled tasks are undone by the task tool; their records are kept and named so that nothing
-    // passes unnoticed.
-    for (const TaskRecord& task : d_.tasks)
-        Log(L"Scheduled-task record left for the task tool: " + task.kind);
-}
-
 UninstallReport Remover::Run(bool removeExtraFiles) {
     Log(L"Uninstalling " + d_.Value(L"NAME") + L" " + Trim(d_.Value(L"VERSION")) + L" from " +
         programFolder_);
@@ -376,6 +369,12 @@ UninstallReport Remover::Run(bool removeExtraFiles) {
         aroundPrograms_(false);
     ReverseRights();
     RestorePermissions();
+    // Tasks go before the files: a task still registered could start a program being removed.
+    ProcessTaskRecords(d_.tasks, system_.ProcessUser, [this](const std::wstring& line, bool failed) {
+        Log(line);
+        if (failed)
+            Missed(line);
+    });
     RemoveFiles();
     if (!c_.upgradeRemoval) {
         RestoreBackups(kOverwriteBackups, d_.Value(L"OVFOLDERNUM"), false);
@@ -392,7 +391,6 @@ UninstallReport Remover::Run(bool removeExtraFiles) {
         }
     }
     RemoveFolders(d_.createdFolders);
-    KeepUnbuiltRecords();
 
     // The definition file and the read-only log the install left in the folder.
     platform::SetAttributes(definitionPath_, FILE_ATTRIBUTE_NORMAL);

@@ -1,20 +1,19 @@
-// Placeholder until the task passes land: only their frame of log lines, no task is touched.
 #include "engine/task_passes.h"
 
-#include "log/install_log_lines.h"
+#include "system/scheduled_task_passes.h"
 
 namespace zev {
 
 void TaskCreateDeletePhase(Setup& setup) {
-    Step(setup, L" - BEGIN Processing Task Scheduler CREATE/DELETE Tasks");
-    Step(setup, L" - END Processing Task Scheduler CREATE/DELETE Tasks");
-    BlankLine(setup);
+    if (setup.settings.INSTALLINTERMEDIARY)
+        ExtractIntermediary(setup);
+    AddNoUacHelperTasks(setup);
+    ProcessTaskCreateDeletePass(setup);
+    RetargetNoUacLinks(setup);
 }
 
 void TaskRunPass(Setup& setup) {
-    Step(setup, L" - BEGIN Processing Task Scheduler RUN Tasks");
-    Step(setup, L" - END Processing Task Scheduler RUN Tasks");
-    BlankLine(setup);
+    ProcessTaskRunPass(setup);
 }
 
 } // namespace zev

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/handles.h"
+#include "run/settings.h"
 
 namespace zev {
 
@@ -86,6 +87,10 @@ struct InstallState {
     std::vector<std::wstring> LinkFiles;
     // The shortcut files this run made itself, which a rollback deletes.
     std::vector<std::wstring> LinksMade;
+    // One UNINSTALLDELETE record per task the CREATE/DELETE pass created.
+    std::vector<TaskRecordItem> TaskUninstallItems;
+    // Helper tasks for "<NOUAC>" links were added in this run.
+    bool NoUacHelpersAdded = false;
     // A change touched HKEY_CLASSES_ROOT or made an internet shortcut: the shell is told at the end.
     bool AssociationsChanged = false;
     // Permission backups taken so far ("UninstData\zevaclrest<n>.dat" numbers them from 1).

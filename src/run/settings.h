@@ -16,6 +16,18 @@ struct TaskItem {
     int appliesTo = 0;              // 0 all, 1 administrator, 2 standard user
     int modeForAdminByNonAdmin = 0; // NADOWHERE: 0, 1 or 2
     std::wstring text;              // every line of the block, each preceded by CR LF
+    // A helper task made for "<NOUAC>" links: their 1-based numbers in the link list (at most 51) and
+    // the name the task was given.
+    std::vector<int> linkSlots;
+    std::wstring helperTaskName;
+    bool created = false; // the CREATE pass registered the task fully
+    bool result = false;  // the item's action succeeded
+};
+
+// A scheduled-task block handed to the uninstaller.
+struct TaskRecordItem {
+    std::wstring kind; // "UNINSTALLDELETE", ...
+    std::wstring text; // the block's lines, CR LF between them
 };
 
 // One ACLITEM block of <MISCELLANEOUS>.

@@ -9,6 +9,7 @@
 #include "platform/file_system.h"
 #include "platform/new_file.h"
 #include "system/install_phases.h"
+#include "system/scheduled_task_passes.h"
 #include "system/uninstall_file_text.h"
 
 namespace zev {
@@ -55,6 +56,8 @@ UninstallFileContent Content(const Setup& setup) {
     c.openUrlUninstall = s.OPENURLUNINSTALL;
     // Rights, then scheduled tasks, then permissions: the uninstaller reads them in this order.
     c.miscellaneousRecords = RightsUninstallLines(s.RightsItems);
+    const std::vector<std::wstring> tasks = TaskUninstallRecords(setup);
+    c.miscellaneousRecords.insert(c.miscellaneousRecords.end(), tasks.begin(), tasks.end());
     const std::vector<std::wstring> permissions = PermissionUninstallLines(s.AclItems);
     c.miscellaneousRecords.insert(c.miscellaneousRecords.end(), permissions.begin(), permissions.end());
 
