@@ -393,6 +393,7 @@ void UndoInstall(Setup& setup) {
             install.LinksMade.clear();
             install.RightsChangesHeld = false;
             install.PermissionRestoresHeld = false;
+            install.TaskUninstallItems.clear();
             install.UninstallerPlaced = false;
             return;
         }

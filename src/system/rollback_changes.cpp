@@ -6,7 +6,9 @@
 
 #include "platform/file_system.h"
 #include "system/registry_statement_apply.h"
+#include "system/scheduled_tasks.h"
 #include "system/security_rollback.h"
+#include "system/task_definition.h"
 
 namespace zev {
 
@@ -31,6 +33,13 @@ void RollbackSystemChanges(Setup& setup) {
         platform::SetAttributes(install.LinksMade.back(), FILE_ATTRIBUTE_NORMAL);
         platform::DeleteFilePath(install.LinksMade.back());
         install.LinksMade.pop_back();
+    }
+    // The tasks this run created came after the rights and before the links.
+    while (!install.TaskUninstallItems.empty()) {
+        if (const auto block =
+                ReadTaskBlock(TaskBlockKind::Delete, install.TaskUninstallItems.back().text, {}))
+            RemoveScheduledTask(block->remove.TaskName, block->remove.TaskFolder, block->remove.NoStop);
+        install.TaskUninstallItems.pop_back();
     }
     RollbackRightsChanges(setup);
 }

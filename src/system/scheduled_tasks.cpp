@@ -11,10 +11,13 @@ namespace {
 
 using platform::TaskService;
 
-// Takes the folder and its parents away, deepest first, as far as they are empty.
+// Takes the folder and its parents away, deepest first, as far as they are empty: the scheduler refuses
+// to delete a folder that still holds tasks or folders, so no listing is needed (and some schedulers
+// cannot list).
 void RemoveEmptyFolders(TaskService& service, const std::wstring& folder) {
     for (const std::wstring& path : TaskFolderChain(folder))
-        service.DeleteFolder(path); // a folder that still holds tasks or folders stays
+        if (!service.DeleteFolder(path))
+            return;
 }
 
 bool Register(TaskService& service, const TaskDefinition& d, const std::wstring& folder,
@@ -52,13 +55,10 @@ bool RemoveAllTasksInFolder(TaskService& service, const std::wstring& folder, bo
     for (const std::wstring& name : *names)
         if (!StopAndDelete(service, folder, name, noStop))
             return false;
-    const auto visible = service.TaskNames(folder, false);
-    if (visible && visible->empty()) {
-        if (onlyThisFolder)
-            service.DeleteFolder(folder);
-        else
-            RemoveEmptyFolders(service, folder);
-    }
+    if (onlyThisFolder)
+        service.DeleteFolder(folder);
+    else
+        RemoveEmptyFolders(service, folder);
     return true;
 }
 
@@ -125,14 +125,8 @@ bool RemoveScheduledTask(const std::wstring& name, const std::wstring& folderTex
         return RemoveAllTasksInFolder(*service, folder, noStop, false);
     if (!service->FolderExists(folder) || !StopAndDelete(*service, folder, name, noStop))
         return false;
-    if (folder != L"\\") {
-        const auto visible = service->TaskNames(folder, false);
-        if (visible && visible->empty()) {
-            for (const std::wstring& path : TaskFolderChain(folder))
-                if (!service->DeleteFolder(path))
-                    return path != folder; // a parent that still holds something stays
-        }
-    }
+    // The task is gone; its folders go too when nothing else is left in them.
+    RemoveEmptyFolders(*service, folder);
     return true;
 }
 

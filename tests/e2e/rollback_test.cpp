@@ -170,16 +170,17 @@ TEST(Rollback, LateFailureUndoesRegistryLinksAndTheEntry) {
     package.WriteFile(L"tool.txt", "tool");
     package.WriteFile(L"zvlategate.dll", Fixture(L"comp_gate.dll"));
     const std::wstring user = L"HKEY_CURRENT_USER\\" + userKey;
-    package.WriteDefinition(
-        DefinitionLines({L"ZEV Late Failure",
-                         {L"hello.txt<TO><PROGRAMFOLDER>", L"tool.txt<TO>" + outside + L"\\tool.txt",
-                          L"zvlategate.dll<TO>" + gated},
-                         {},
-                         {L"SETKEYVALUE:" + user + L"<VALUE>Old<TO>after",
-                          L"SETKEYVALUE:" + user + L"<VALUE>Path<TO><PROGRAMFOLDER>",
-                          L"CREATEKEY:HKEY_LOCAL_MACHINE\\" + userKey + L"\\Deep\\Er"},
-                         {outside + L"\\tool.txt <LOCATION>DESKTOPUSER <NAME>ZEV Late Tool",
-                          outside + L"\\tool.txt <LOCATION>" + root + L"\\Links\\Sub <NAME>Late Tool"}}));
+    package.WriteDefinition(DefinitionLines(
+        {L"ZEV Late Failure",
+         {L"hello.txt<TO><PROGRAMFOLDER>", L"tool.txt<TO>" + outside + L"\\tool.txt",
+          L"zvlategate.dll<TO>" + gated},
+         {L"TASKSCHEDULERITEM:CREATE", L"TaskName:ZEV Late Task", L"TaskFolder:\\ZEV Late Failure",
+          L"ActionEXE:C:\\windows\\notepad.exe", L"/TASKSCHEDULERITEM"},
+         {L"SETKEYVALUE:" + user + L"<VALUE>Old<TO>after",
+          L"SETKEYVALUE:" + user + L"<VALUE>Path<TO><PROGRAMFOLDER>",
+          L"CREATEKEY:HKEY_LOCAL_MACHINE\\" + userKey + L"\\Deep\\Er"},
+         {outside + L"\\tool.txt <LOCATION>DESKTOPUSER <NAME>ZEV Late Tool",
+          outside + L"\\tool.txt <LOCATION>" + root + L"\\Links\\Sub <NAME>Late Tool"}}));
     std::vector<std::wstring> places = ShortcutFolders();
     places.push_back(root);
     // The keys the install writes to.
@@ -205,6 +206,12 @@ TEST(Rollback, LateFailureUndoesRegistryLinksAndTheEntry) {
 
     EXPECT_EQ(setup.ExitCode(), 28u);
     EXPECT_EQ(ReturnErrorText(), L"An error occurred while trying to install.");
+    // The task the install created is gone with its folder (the scheduler's own files, looked for without
+    // the 32-bit view of the system folder).
+    wchar_t system[MAX_PATH] = {};
+    GetSystemDirectoryW(system, MAX_PATH);
+    EXPECT_EQ(GetFileAttributesW((std::wstring(system) + L"\\Tasks\\ZEV Late Failure").c_str()),
+              INVALID_FILE_ATTRIBUTES);
     platform::DeleteFilePath(folder);
     RemoveTree(moved);
     for (const std::wstring& difference : Differences(before, TakeSnapshot(places, keys)))

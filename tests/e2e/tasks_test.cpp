@@ -361,6 +361,8 @@ TEST(NoUacLinks, HelperTasksRetargetedLinksAndTheIntermediary) {
     EXPECT_EQ(removal.exitCode, 0u);
     for (const std::wstring& task : {start, start + L" - 2", std::wstring(L"Remove Élevé")})
         EXPECT_FALSE(TaskFileExists(TaskFile(taskFolder, task))) << task;
+    EXPECT_FALSE(TaskFileExists(JoinPath(TasksFolder(), taskFolder.substr(1))))
+        << "the emptied task folder goes";
     EXPECT_FALSE(platform::FileExists(intermediary));
     for (const std::wstring& link : linkFiles)
         EXPECT_FALSE(platform::FileExists(link)) << link;

@@ -1,6 +1,6 @@
 // Arbitrary bytes as an uninstall definition file, ANSI or UTF-8 after its mark, through everything that
-// reads one: the uninstaller's reader with the registry statements it carries out, and the readers
-// upgrades use on an earlier version's file.
+// reads one: the uninstaller's reader with the registry statements and scheduled-task blocks it carries
+// out, and the readers upgrades use on an earlier version's file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +12,8 @@
 #include "definition/definition.h"
 #include "definition/registry_statements.h"
 #include "system/registry_undo.h"
+#include "system/task_definition.h"
+#include "system/task_xml.h"
 #include "system/uninstall_file_reader.h"
 #include "uninstall_definition.h"
 
@@ -25,6 +27,14 @@ void ReadFile(const std::vector<std::wstring>& lines) {
         }
         definition->Value(L"NAME");
         definition->Values(L"MODIFYRIGHTS");
+        for (const zev::uninstall::TaskRecord& task : definition->tasks) {
+            std::wstring text;
+            for (const std::wstring& line : task.lines)
+                text += L"\r\n" + line;
+            const zev::TaskBlockContext context{{2026, 12, 31, 23, 59, 30}, L"PC\\user"};
+            if (const auto block = zev::ReadTaskBlock(zev::TaskKindOf(task.kind), text, context))
+                zev::TaskXml(block->create, {L"20261231-2359", L"setup"});
+        }
     }
     zev::OverwriteFolderNumbers(lines);
     zev::CreatedFoldersOf(lines);
