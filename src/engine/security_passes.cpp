@@ -75,7 +75,7 @@ void SecurityPermissionsPass(Setup& setup) {
         return;
     }
     const std::wstring tool = JoinPath(f.TempFolder, kPermissionToolName);
-    RunProgramAndWait(setup, setup.install.InstalledUninstallerPath, L"/GETSETACL", SW_HIDE);
+    RunProgramAndWait(setup, PermissionToolSource(setup), L"/GETSETACL", SW_HIDE);
     if (!platform::FileExists(tool)) {
         Step(setup, L" - ERROR: ACLITEM preparation failed.  The uninstaller was unable to extract the "
                     L"ZEV-SetACL.exe program to the temp folder.  Further ACLITEM processing suspended.");

@@ -17,6 +17,13 @@ std::wstring BuildAclRestoreCommand(Setup& setup, const std::wstring& command);
 // True when the tool's log at `path` says that access was denied; the log is deleted.
 bool AclLogDeniesAccess(const std::wstring& path);
 
+// The uninstaller that writes the permission tool out: the one this install placed, or for a patch the
+// patched program's own.
+inline const std::wstring& PermissionToolSource(const Setup& setup) {
+    return setup.run.PackageType == L"Patch" ? setup.run.Old.OldUninstallerPath
+                                             : setup.install.InstalledUninstallerPath;
+}
+
 // A path in double quotes, for the command lines of our own tools.
 inline std::wstring Quoted(const std::wstring& path) {
     return L"\"" + path + L"\"";

@@ -17,8 +17,8 @@ void RollbackPermissionChanges(Setup& setup) {
     install.PermissionRestoresHeld = false;
     const std::wstring tool = JoinPath(setup.folders.TempFolder, kPermissionToolName);
     unsigned long code = 0;
-    if (!platform::FileExists(tool) && !install.InstalledUninstallerPath.empty())
-        platform::RunAndWaitPumping(install.InstalledUninstallerPath, L"/GETSETACL", SW_HIDE, &code);
+    if (!platform::FileExists(tool) && !PermissionToolSource(setup).empty())
+        platform::RunAndWaitPumping(PermissionToolSource(setup), L"/GETSETACL", SW_HIDE, &code);
     std::vector<AclItem>& items = setup.settings.AclItems;
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if (it->restoreCommand.empty())
