@@ -261,7 +261,9 @@ for shape in "${package_shapes[@]}"; do
     fi
     result[$id.nsis.size]=$(stat -c %s "$nsis_exe")
 
-    for run in $(seq 0 "$runs"); do
+    # One function per program measured: every run takes them in a fresh random order, so that no
+    # program always runs right after the same neighbour (warm caches, a wineserver still busy).
+    measure_ours() {
         # Ours: install, then uninstall with the uninstaller it installed.
         clean "${ours_clean[@]}"
         measure "$folder" "\"setup.exe\" /SILENT /D=\"$ours_dir\""
@@ -274,7 +276,8 @@ for shape in "${package_shapes[@]}"; do
             expect_exit "$uninstaller ($id)"
             add_sample "$id.uninstall.ours" "$m_ms" "$run"
         fi
-
+    }
+    measure_raw() {
         # The floor: copy the tree, delete the tree.
         clean "$raw_dir"
         measure "$folder" "\"$rawcopy\" copy \"$(winpath "$folder/app")\" \"$raw_dir\""
@@ -283,7 +286,8 @@ for shape in "${package_shapes[@]}"; do
         measure "$folder" "\"$rawcopy\" delete \"$raw_dir\""
         expect_exit "rawcopy delete ($id)"
         add_sample "$id.uninstall.raw" "$m_ms" "$run"
-
+    }
+    measure_nsis() {
         # NSIS: silent install; its uninstaller run in place (_?=) so that the wait covers the work.
         clean "$nsis_dir" "$programs_all\\$name NSIS" /KEY "Software\\$name NSIS"
         measure "$folder" "\"$(winpath "$nsis_exe")\" /S /D=$nsis_dir"
@@ -292,23 +296,31 @@ for shape in "${package_shapes[@]}"; do
         measure "$folder" "\"$nsis_dir\\uninst.exe\" /S _?=$nsis_dir"
         expect_exit "NSIS uninstaller ($id)"
         add_sample "$id.uninstall.nsis" "$m_ms" "$run"
-
+    }
+    measure_msi() {
         # MSI, when msiexec works here.
-        if [ "$msi_works" != no ]; then
-            measure "$folder" "C:\\windows\\system32\\msiexec.exe /i \"$(winpath "$msi_file")\" /qn INSTALLDIR=\"$msi_dir\""
-            if [ "$m_exit" != 0 ] || [ ! -d "$WINEPREFIX/drive_c/bench/$id-msi" ]; then
-                echo "bench: msiexec /i ended with $m_exit here; MSI rows are left out" | tee -a "$log"
-                msi_works=no
-            else
-                msi_works=yes
-                add_sample "$id.install.msi" "$m_ms" "$run"
-                # Wine's msiexec resolves the folder anew on removal: it is given again.
-                measure "$folder" "C:\\windows\\system32\\msiexec.exe /x \"$(winpath "$msi_file")\" /qn INSTALLDIR=\"$msi_dir\""
-                expect_exit "msiexec /x ($id)"
-                add_sample "$id.uninstall.msi" "$m_ms" "$run"
-            fi
-            clean "$msi_dir"
+        [ "$msi_works" != no ] || return 0
+        measure "$folder" "C:\\windows\\system32\\msiexec.exe /i \"$(winpath "$msi_file")\" /qn INSTALLDIR=\"$msi_dir\""
+        if [ "$m_exit" != 0 ] || [ ! -d "$WINEPREFIX/drive_c/bench/$id-msi" ]; then
+            echo "bench: msiexec /i ended with $m_exit here; MSI rows are left out" | tee -a "$log"
+            msi_works=no
+        else
+            msi_works=yes
+            add_sample "$id.install.msi" "$m_ms" "$run"
+            # Wine's msiexec resolves the folder anew on removal: it is given again.
+            measure "$folder" "C:\\windows\\system32\\msiexec.exe /x \"$(winpath "$msi_file")\" /qn INSTALLDIR=\"$msi_dir\""
+            expect_exit "msiexec /x ($id)"
+            add_sample "$id.uninstall.msi" "$m_ms" "$run"
         fi
+        clean "$msi_dir"
+    }
+
+    for run in $(seq 0 "$runs"); do
+        order=$(printf '%s\n' ours raw nsis msi | shuf | tr '\n' ' ')
+        echo "$id, run $run: order $order" >>"$log"
+        for program in $order; do
+            "measure_$program"
+        done
         printf '   run %d of %d done\n' "$run" "$runs"
     done
     clean "${ours_clean[@]}" "$raw_dir" "$nsis_dir" "$programs_all\\$name NSIS" /KEY "Software\\$name NSIS"
@@ -350,13 +362,25 @@ for key in "${!samples[@]}"; do
     # shellcheck disable=SC2086 # the samples are a blank-separated list of numbers
     case $key in
     *.ws | *.private) result[$key]=$(max ${samples[$key]}) ;;
-    *) result[$key]=$(median ${samples[$key]}) ;;
+    *)
+        result[$key]=$(median ${samples[$key]})
+        result[$key.min]=$(printf '%s\n' ${samples[$key]} | sort -g | head -1)
+        result[$key.max]=$(max ${samples[$key]})
+        ;;
     esac
 done
 
 # --- the table ---------------------------------------------------------------------------------------
 seconds() {
     [ -n "${1:-}" ] && awk -v ms="$1" 'BEGIN { printf "%.2f s", ms / 1000 }' || printf 'pending'
+}
+# A time with the spread of its runs beside it: "1.23 s (1.20–1.31)"; a single run has no spread.
+timed() {
+    local key=$1
+    seconds "${result[$key]:-}"
+    if [ "$runs" -gt 1 ] && [ -n "${result[$key.min]:-}" ]; then
+        awk -v lo="${result[$key.min]}" -v hi="${result[$key.max]}" 'BEGIN { printf " (%.2f–%.2f)", lo / 1000, hi / 1000 }'
+    fi
 }
 ratio() {
     if [ -n "${1:-}" ] && [ -n "${2:-}" ]; then
@@ -386,10 +410,40 @@ describe() {
 
 msi_cell() {
     if [ "$msi_works" = yes ]; then
-        seconds "${result[$1]:-}"
+        timed "$1"
     else
         printf 'does not run under Wine here'
     fi
+}
+
+# The x86 setup.exe part by part, from the map its link writes (absent for a setup.exe given from outside).
+size_parts() {
+    local build=${setup_x86%/bin/setup.exe}
+    local map=$build/setup.map packed=$build/generated/ZEVUninstaller.exe.zevz
+    # The map is written by the same link as the program, moments before it.
+    if [ ! -f "$map" ] || [ "$(stat -c %Y "$map")" -lt "$(($(stat -c %Y "$setup_x86") - 60))" ]; then
+        echo
+        echo "No link map beside the x86 setup.exe ($map): its parts are not shown."
+        return 0
+    fi
+    echo
+    echo "| setup.exe x86, part by part (link map) | bytes |"
+    echo "|---|---|"
+    while IFS=$'\t' read -r part bytes; do
+        echo "| $part | $bytes ($(kilobytes "$bytes")) |"
+    done < <(perl bench/size-parts.pl "$map")
+    local rsrc
+    rsrc=$(i686-w64-mingw32-objdump -h "$setup_x86" | awk '$2 == ".rsrc" { print $3 }')
+    rsrc=$((16#${rsrc:-0}))
+    if [ -f "$packed" ]; then
+        local packed_size unpacked_size setacl_size
+        packed_size=$(stat -c %s "$packed")
+        unpacked_size=$(stat -c %s "$build/bin/ZEVUninstaller.exe")
+        setacl_size=$(stat -c %s "$build/bin/ZEV-SetACL.exe")
+        echo "| resource: the uninstaller, packed (unpacked $unpacked_size, $(kilobytes "$unpacked_size"), with the permission tool inside it, $(kilobytes "$setacl_size") unpacked) | $packed_size ($(kilobytes "$packed_size")) |"
+        rsrc=$((rsrc - packed_size))
+    fi
+    echo "| resources: texts of twelve languages, pictures, icon, manifest, version | $rsrc ($(kilobytes "$rsrc")) |"
 }
 
 report=$work/results/latest.md
@@ -397,7 +451,9 @@ report=$work/results/latest.md
     echo "# Benchmark results"
     echo
     echo "$(date -u '+%Y-%m-%d %H:%M UTC'), $(git -C "$repo" rev-parse --short HEAD 2>/dev/null || echo 'no git')," \
-        "$([ $quick = 1 ] && echo 'quick run' || echo 'full run'): median of $runs run(s) after a discarded first run;" \
+        "$([ $quick = 1 ] && echo 'quick run' || echo 'full run'):" \
+        "$([ "$runs" = 1 ] && echo '1 run' || echo "median of $runs runs, the fastest and slowest in brackets")" \
+        "after a discarded first run, the programs in a random order in each run;" \
         "$(nproc) cores; $($ZEV_WINE --version 2>/dev/null || echo Wine)."
     echo "setup.exe measured: $setup_x64 ($(md5sum "$setup_x64" | cut -c1-12))."
     echo "Load average at the start: $load_at_start; at the end: $(cut -d' ' -f1-3 /proc/loadavg)." \
@@ -409,12 +465,12 @@ report=$work/results/latest.md
     for shape in "${package_shapes[@]}"; do
         IFS='|' read -r id _ <<<"$shape"
         label="$id ($(describe "$shape"))"
-        echo "| $label | install | $(seconds "${result[$id.install.ours]:-}") | $(seconds "${result[$id.install.raw]:-}")" \
-            "| $(seconds "${result[$id.install.nsis]:-}") | $(msi_cell "$id.install.msi")" \
+        echo "| $label | install | $(timed "$id.install.ours") | $(timed "$id.install.raw")" \
+            "| $(timed "$id.install.nsis") | $(msi_cell "$id.install.msi")" \
             "| $(ratio "${result[$id.install.ours]:-}" "${result[$id.install.raw]:-}")" \
             "| $(ratio "${result[$id.install.ours]:-}" "${result[$id.install.nsis]:-}") |"
-        echo "| $id | uninstall | $(seconds "${result[$id.uninstall.ours]:-}") | $(seconds "${result[$id.uninstall.raw]:-}")" \
-            "| $(seconds "${result[$id.uninstall.nsis]:-}") | $(msi_cell "$id.uninstall.msi")" \
+        echo "| $id | uninstall | $(timed "$id.uninstall.ours") | $(timed "$id.uninstall.raw")" \
+            "| $(timed "$id.uninstall.nsis") | $(msi_cell "$id.uninstall.msi")" \
             "| $(ratio "${result[$id.uninstall.ours]:-}" "${result[$id.uninstall.raw]:-}")" \
             "| $(ratio "${result[$id.uninstall.ours]:-}" "${result[$id.uninstall.nsis]:-}") |"
         if [ $profile = 1 ] && [ -n "${result[$id.install.ours-nolog]:-}" ]; then
@@ -434,6 +490,7 @@ report=$work/results/latest.md
     echo "| setup.exe x86 (uninstaller and resources inside) | $(stat -c %s "$setup_x86") ($(kilobytes "$(stat -c %s "$setup_x86")")) |"
     echo "| setup.exe x64 (uninstaller and resources inside) | $(stat -c %s "$setup_x64") ($(kilobytes "$(stat -c %s "$setup_x64")")) |"
     echo "| NSIS installer of package one (amd64-unicode stub, no compression) | ${result[one.nsis.size]} ($(kilobytes "${result[one.nsis.size]}")) |"
+    size_parts
     echo
     echo "| our setup process | peak working set | peak private bytes |"
     echo "|---|---|---|"

@@ -36,7 +36,9 @@ tools=(
 )
 bench_tools=("makensis nsis" "wixl wixl")
 # Packages without a program of their own to look for: libraries, sources, fonts, locale data.
-packages=(googletest libz-mingw-w64-dev wine64 locales fonts-ipafont-gothic)
+# zlib1g-dev: the native unit tests of the unpacking of carried programs; perl (not only perl-base): the
+# build packs the uninstaller with its Compress::Zlib.
+packages=(googletest libz-mingw-w64-dev zlib1g-dev perl wine64 locales fonts-ipafont-gothic)
 
 [ $bench = 0 ] || tools+=("${bench_tools[@]}")
 
