@@ -170,6 +170,9 @@ void AddNoUacHelperTasks(Setup& setup) {
     // A task that starts a program elevated without asking would hand administrator rights to whoever can
     // replace that program.
     auto allowed = [&](const LinkEntry& link) {
+        // Without uninstall support there is no uninstaller to start; the link phase says so.
+        if (EqualsNoCase(Trim(link.target), kUninstallProgramToken) && setup.settings.UninstallerName.empty())
+            return false;
         const std::wstring program = NoUacProgramOf(link, context).program;
         const std::wstring folder = platform::FolderOf(program);
         if (!platform::WritableByStandardUsers(folder))
