@@ -5,7 +5,10 @@
 // 1602 cancelled by the user.
 #include <windows.h>
 
+#include <optional>
+
 #include "core/codepage.h"
+#include "core/install_journal.h"
 #include "core/number.h"
 #include "core/text.h"
 #include "definition/definition.h"
@@ -20,6 +23,7 @@
 #include "platform/system_info.h"
 #include "run/command_line.h"
 #include "self_removal.h"
+#include "system/journal_rollback.h"
 #include "uninstall_command_line.h"
 #include "uninstall_definition.h"
 #include "uninstall_run.h"
@@ -72,6 +76,51 @@ int RegisterAfterRestart(const std::wstring& folder) {
     return kExitFinished;
 }
 
+// An install that was killed before it wrote the uninstall file left its journal beside where the file
+// would be: the same rollback setup's next run would do. A journal that is refused removes nothing.
+std::optional<int> RollBackFromJournal(const std::wstring& definitionPath, bool quiet) {
+    const std::wstring programFolder = platform::FolderOf(definitionPath);
+    const std::wstring path = JoinPath(programFolder, kInstallJournalName);
+    const auto bytes = platform::ReadFileBytes(path);
+    if (!bytes)
+        return std::nullopt;
+    const JournalReading reading = ReadInstallJournal(*bytes);
+    UninstallReport report;
+    if (!reading.journal) {
+        report.log.push_back(L"The install journal " + path + L" is refused: " + reading.error);
+        WriteLog(L"journal", report);
+        if (!quiet)
+            MessageBoxW(nullptr, Text(100, kTextDefinitionUnusable, path).c_str(),
+                        Text(100, kTextCaption).c_str(), MB_OK | MB_ICONERROR);
+        return kExitFailed;
+    }
+    JournalRollbackOptions options;
+    options.journalPath = path;
+    options.is64BitWindows = platform::GatherSystemInfo(false).Is64BitWindows;
+    const std::wstring self = platform::ProgramPath();
+    options.keepFile = self;
+    const JournalRollbackResult result = RollBackJournal(*reading.journal, options);
+    report.log = result.log;
+    report.notRemoved = result.notUndone;
+    if (!result.backupsRestored) {
+        WriteLog(CleanProgramName(reading.journal->package), report);
+        return kExitFailed;
+    }
+    std::vector<std::wstring> folders;
+    if (!result.programFolder.empty()) {
+        folders.push_back(result.programFolder);
+        folders.insert(folders.end(), result.parents.begin(), result.parents.end());
+    }
+    if (EqualsNoCase(platform::FolderOf(self), programFolder))
+        RemoveAfterExit(self, folders);
+    if (!report.notRemoved.empty())
+        WriteLog(CleanProgramName(reading.journal->package), report);
+    if (!quiet)
+        MessageBoxW(nullptr, Text(100, kTextRemoved, reading.journal->package).c_str(),
+                    Text(100, kTextCaption).c_str(), MB_OK | MB_ICONINFORMATION);
+    return kExitFinished;
+}
+
 int Run() {
     // Not the program folder: it is to be removed.
     platform::SetCurrentFolder(platform::SystemTempFolder());
@@ -101,6 +150,10 @@ int Run() {
 
     const std::wstring definitionPath = commandLine.definitionPath;
     const auto bytes = platform::ReadFileBytes(definitionPath);
+    if (!bytes && !definitionPath.empty()) {
+        if (const std::optional<int> code = RollBackFromJournal(definitionPath, quiet))
+            return *code;
+    }
     // Written in ANSI, or in UTF-8 after its mark when a name did not fit.
     const auto definition = bytes ? ParseUninstallDefinition(SplitFileText(TextFromFileBytes(*bytes)))
                                   : std::optional<UninstallDefinition>{};

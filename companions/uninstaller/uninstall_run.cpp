@@ -13,10 +13,12 @@
 #include "platform/handles.h"
 #include "platform/process.h"
 #include "platform/redirection.h"
+#include "platform/shared_folders.h"
 #include "platform/shell_folders.h"
 #include "platform/system_info.h"
 #include "system/account_rights.h"
 #include "system/registry_statement_apply.h"
+#include "system/removal_guard.h"
 #include "system/rights_record.h"
 #include "uninstall_tasks.h"
 
@@ -88,6 +90,26 @@ std::vector<std::wstring> FilesUnder(const std::wstring& folder) {
     return files;
 }
 
+// Every folder below `folder`, deepest first (links to other folders are not followed).
+std::vector<std::wstring> FoldersUnder(const std::wstring& folder) {
+    std::vector<std::wstring> found = {folder};
+    for (std::size_t next = 0; next < found.size(); ++next) {
+        const std::wstring current = found[next];
+        WIN32_FIND_DATAW data;
+        platform::UniqueFind find(FindFirstFileW(platform::LongPath(JoinPath(current, L"*")).c_str(), &data));
+        if (!find)
+            continue;
+        do {
+            const std::wstring name = data.cFileName;
+            if (name != L"." && name != L".." && (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                found.push_back(JoinPath(current, name));
+        } while (FindNextFileW(find.get(), &data));
+    }
+    // Found level by level: read backwards, every folder comes before its parent.
+    return {found.rbegin(), found.rend() - 1};
+}
+
 class Remover {
 public:
     Remover(const UninstallDefinition& definition, const UninstallCommandLine& commandLine,
@@ -96,12 +118,20 @@ public:
         : d_(definition), c_(commandLine), programFolder_(programFolder), definitionPath_(definitionPath),
           aroundPrograms_(aroundPrograms), system_(platform::GatherSystemInfo(false)),
           self_(platform::ProgramPath()), systemFolder_(platform::SystemSystemFolder()),
-          wow64Folder_(platform::SystemWow64Folder()) {}
+          wow64Folder_(platform::SystemWow64Folder()), sharedFolders_(platform::SharedFolders()) {}
 
     UninstallReport Run(bool removeExtraFiles);
 
 private:
     void Log(const std::wstring& line) { report_.log.push_back(line); }
+    // A line that would remove a folder the machine shares (or all of one) removes nothing.
+    bool Refused(const std::wstring& path) {
+        if (!RemovalRefused(path, sharedFolders_))
+            return false;
+        Log(L"Refused, it would remove a folder the machine shares: " + path);
+        Missed(path);
+        return true;
+    }
     void Missed(const std::wstring& item) { report_.notRemoved.push_back(item); }
     void RunPrograms();
     void RemoveFiles();
@@ -123,6 +153,7 @@ private:
     std::wstring self_;
     std::wstring systemFolder_;
     std::wstring wow64Folder_;
+    std::vector<std::wstring> sharedFolders_;
     UninstallReport report_;
 };
 
@@ -204,6 +235,8 @@ void Remover::RemoveComponent(const FileRecord& record) {
 void Remover::RemoveFile(const FileRecord& record) {
     if (EqualsNoCase(record.path, self_) || EqualsNoCase(record.path, definitionPath_))
         return; // both go last
+    if (Refused(record.path))
+        return;
     if (record.component) {
         RemoveComponent(record);
         return;
@@ -228,7 +261,9 @@ void Remover::RemoveFile(const FileRecord& record) {
         // A folder the definition names for removal goes with what the program put into it.
         for (const std::wstring& inner : FilesUnder(record.path))
             DeleteOrSchedule(inner);
-        RemoveFolders({record.path});
+        std::vector<std::wstring> folders = FoldersUnder(record.path);
+        folders.push_back(record.path);
+        RemoveFolders(folders);
         return;
     }
     DeleteOrSchedule(record.path);
@@ -296,7 +331,7 @@ void Remover::UndoRegistry() {
 
 void Remover::RemoveFolders(const std::vector<std::wstring>& folders) {
     for (const std::wstring& folder : folders) {
-        if (!platform::FolderExists(folder))
+        if (!platform::FolderExists(folder) || Refused(folder))
             continue;
         platform::SetAttributes(folder, FILE_ATTRIBUTE_NORMAL);
         if (platform::RemoveFolder(folder))

@@ -19,6 +19,7 @@
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "platform/redirection.h"
+#include "system/install_journal_file.h"
 #include "system/rollback_changes.h"
 
 namespace zev {
@@ -116,6 +117,7 @@ void OpenIndex(Setup& setup, const BackupKind& kind) {
     const std::wstring name = kind.folder;
     const std::wstring path = IndexPath(setup, kind);
     if (!platform::FileExists(path)) {
+        JournalChange(setup, JournalKind::Index, path);
         Step(setup,
              L" - Start " + name + L" index file in folder " + std::to_wstring(setup.install.*kind.number));
     } else {
@@ -188,6 +190,8 @@ void Backup(Setup& setup, const BackupKind& kind, const std::wstring& filePath, 
     const std::wstring line = backupName + L"<TO>" + filePath + (kind.system && is64 ? L"<64BIT>" : L"");
     try {
         WriteIndexLine(setup, kind, line);
+        // On the disk before the original may go: a killed run's next run puts it back from there.
+        JournalChange(setup, JournalKind::Backup, backup, filePath, true);
     } catch (...) {
         platform::DeleteFilePath(backup);
         throw;
@@ -428,6 +432,8 @@ void RollbackInstall(Setup& setup) {
     if (!Trim(f.LoggedOnUserTempFolder).empty())
         platform::DeleteFilePath(JoinPath(f.LoggedOnUserTempFolder, L"ZEV-SetACL.exe"));
 
+    // Everything it recorded is undone.
+    EndInstallJournal(setup);
     RemoveProgramFolderMadeBySetup(setup);
     RemoveRestorePoint(setup);
 }

@@ -24,6 +24,7 @@
 #include "run/exit_codes.h"
 #include "run/notices.h"
 #include "run/texts.h"
+#include "system/install_journal_file.h"
 
 namespace zev {
 
@@ -94,6 +95,9 @@ private:
     bool FreshFolder(const std::wstring& folder) const;
     // Copies into the install (counting the size) and remembers what this run wrote.
     CopyOutcome Copy(const std::wstring& source, const std::wstring& target) {
+        // Only a file that was not there is the journal's to remove; a replaced one has its backup.
+        if (!platform::FileExists(target))
+            JournalChange(setup_, JournalKind::File, target);
         CopyOutcome outcome = CopyFileRaw(setup_, source, target, true);
         if (outcome)
             written_.insert(ToUpper(target));

@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/handles.h"
 #include "platform/process.h"
+#include "system/install_journal_file.h"
 
 namespace zev {
 
@@ -96,6 +97,7 @@ void CreateFolderPath(Setup& setup, const std::wstring& path, bool record,
             continue;
         if (platform::FolderExists(prefix))
             continue;
+        JournalChange(setup, JournalKind::Folder, prefix);
         if (!platform::CreateFolder(prefix))
             platform::ThrowLastError((L"The folder " + prefix + L" could not be created").c_str());
         // Recorded at once: when a deeper folder cannot be made, this one is still removed with the rest.

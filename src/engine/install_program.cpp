@@ -32,6 +32,7 @@
 #include "run/registry_views.h"
 #include "run/texts.h"
 #include "system/file_associations.h"
+#include "system/install_journal_file.h"
 #include "system/install_phases.h"
 #include "system/manifest_check.h"
 #include "system/run_programs.h"
@@ -214,6 +215,11 @@ void Sequence::Run() {
     Step(setup_, L" - END inserting the user chosen program path into the ZEVset.dat file");
     BlankLine(setup_);
 
+    // A run of this package that was killed is undone before this one changes anything.
+    if (!RecoverInterruptedInstall(setup_))
+        EndAfterInstallFailure(setup_, kExitCopyFailed, 57,
+                               L"An unfinished install of this package could not be rolled back");
+
     // 5 to 7: the running-process check of patches and upgrades sees the real file system.
     DisableRedirection();
     if (run_.InstallType == L"Patch")
@@ -250,6 +256,11 @@ void Sequence::Run() {
         PreinstallUpgrade(setup_);
     else
         ProgressStep(setup_);
+
+    // From the first folder or file of this install on, every change is journaled until the uninstall
+    // file holds it (an upgrade's earlier version is gone by now, and its carried files have their own
+    // list).
+    OpenInstallJournal(setup_);
 
     // 21 to 23: the uninstaller, the kept setup program and the update module join the install list. A
     // patch shares the patched program's uninstaller.
@@ -340,6 +351,7 @@ void Sequence::Run() {
     // 39.
     Step(setup_, L" - BEGIN Writing Uninstall Info File");
     WriteUninstallFile(setup_);
+    EndInstallJournal(setup_);
     Step(setup_, L" - END Writing Uninstall Info File");
     BlankLine(setup_);
     ProgressStep(setup_);

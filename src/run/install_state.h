@@ -113,6 +113,11 @@ struct InstallState {
     // The patched program's uninstall file that this patch added its own uninstall command to.
     std::wstring AddedAutorunUninstallTo;
     bool ForceRestorePoint = false; // Alt+F11
+
+    // The install journal in the program folder: open from the start of the sequence until the uninstall
+    // file holds the records, or a rollback undid them.
+    platform::UniqueFile Journal;
+    std::wstring JournalPath;
 };
 
 } // namespace zev

@@ -11,6 +11,7 @@
 #include "platform/shell_link.h"
 #include "run/notices.h"
 #include "run/texts.h"
+#include "system/install_journal_file.h"
 #include "system/install_phases.h"
 #include "system/link_location.h"
 #include "system/link_scope_changes.h"
@@ -158,6 +159,7 @@ private:
             Fail(L" - Link cannot be created because a link with the same name already exists");
         } else {
             Step(setup_, L" - Ready to create link");
+            JournalChange(setup_, JournalKind::Link, path);
             Write(link, path, web);
             if (platform::FileExists(path)) {
                 Step(setup_, L" - Link created successfully");

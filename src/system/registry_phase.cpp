@@ -7,6 +7,7 @@
 #include "log/install_log_lines.h"
 #include "platform/file_system.h"
 #include "run/registry_views.h"
+#include "system/install_journal_file.h"
 #include "system/install_phases.h"
 #include "system/registry_access.h"
 #include "system/registry_rules.h"
@@ -68,6 +69,8 @@ private:
         Step(setup_, L" - Success");
         auto& list = setup_.install.UninstallRegistryList;
         list.insert(list.end(), undo.begin(), undo.end());
+        for (const std::wstring& statement : undo)
+            JournalRegistryUndo(setup_, statement);
     }
 
     void DeleteValue(const RegistryStatement& st) {

@@ -3,6 +3,7 @@
 
 #include "core/text.h"
 #include "run/registry_views.h"
+#include "system/install_journal_file.h"
 #include "system/install_phases.h"
 #include "system/registry_access.h"
 #include "system/registry_rules.h"
@@ -56,9 +57,11 @@ void RegisterForUninstall(Setup& setup) {
     long last = -1;
     for (const RegistrationValue& value : RegistrationValues(Facts(setup)))
         last = SetupRegWrite(setup, root, key, value.name, view, Stored(value));
-    if (last == 0)
+    if (last == 0) {
         setup.install.UninstallRegistryList.push_back(
             DeleteKeyStatement(ViewTag(view), RootName(root) + L"\\" + key));
+        JournalRegistryUndo(setup, setup.install.UninstallRegistryList.back());
+    }
 }
 
 std::optional<RegisteredUninstall> ReadUninstallRegistration(Setup& setup, const std::wstring& name,

@@ -16,6 +16,7 @@
 #include "run/notices.h"
 #include "run/texts.h"
 #include "system/earlier_version.h"
+#include "system/install_journal_file.h"
 #include "system/open_at_end.h"
 #include "ui/classic_options.h"
 #include "ui/disclaimer_text.h"
@@ -49,6 +50,8 @@ bool MakeProgramFolder(Setup& setup, const std::wstring& folder) {
     if (!missing.empty()) {
         setup.install.ProgramPathMade = true;
         setup.install.ProgramFolderParents.assign(missing.begin() + 1, missing.end());
+        // The journal starts with the folder, so that a run killed from here on takes it away again.
+        OpenInstallJournal(setup);
     }
     return true;
 }

@@ -100,6 +100,113 @@ TEST(Uninstaller, RemovesWhatTheDefinitionRecords) {
                                              JoinPath(layout.folder, L"comp.dll"), RegistryView::View32));
 }
 
+// Removal lines that name a shared folder itself (a drive root, Windows, Program Files, the user's
+// application data) or every file in one remove nothing; a folder inside one goes whole, its empty
+// subfolders too.
+TEST(Uninstaller, SharedFoldersAreNeverRemoved) {
+    const std::wstring appData = platform::SpecialFolderPath(0x001a); // CSIDL_APPDATA
+    const std::wstring windows = platform::SystemWindowsFolder();
+    const std::wstring programFiles = platform::SpecialFolderPath(0x0026); // CSIDL_PROGRAM_FILES
+    ASSERT_FALSE(appData.empty());
+    const std::wstring app = JoinPath(appData, L"ZEVGuardApp");
+    RemoveTree(app);
+    MakeFolders(JoinPath(app, L"empty\\deeper"));
+    platform::WriteFileBytes(JoinPath(app, L"settings.ini"), "x");
+    platform::WriteFileBytes(JoinPath(app, L"empty\\note.txt"), "y");
+    const std::vector<std::wstring> userFiles = {
+        JoinPath(appData, L"zevguard-user.txt"), JoinPath(windows, L"zevguard-user.txt"),
+        L"C:\\zevguard-user.txt", JoinPath(programFiles, L"zevguard-user.txt")};
+    for (const std::wstring& file : userFiles)
+        ASSERT_TRUE(platform::WriteFileBytes(file, "the user's"));
+    const InstalledLayout layout = MakeInstalledLayout(L"UninstallGuard");
+    std::string definition = FileBytes(layout.definition);
+    const std::string section = "<UNINSTALLFILES>\r\n";
+    definition.insert(definition.find(section) + section.size(),
+                      AnsiLines({appData, windows + L"\\*.*", L"C:\\", programFiles, app + L"\\..", app}));
+    SetFileAttributesW(layout.definition.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(platform::WriteFileBytes(layout.definition, definition));
+
+    const RunResult result =
+        RunProgram(layout.uninstaller, L"\"" + layout.definition + L"\" /AUTO", layout.folder);
+
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0u);
+    for (const std::wstring& file : userFiles) {
+        EXPECT_EQ(FileBytes(file), "the user's") << std::string(file.begin(), file.end());
+        platform::DeleteFilePath(file);
+    }
+    EXPECT_TRUE(platform::FolderExists(appData));
+    EXPECT_FALSE(platform::FolderExists(app)) << "the application's own folder stays";
+    EXPECT_TRUE(WaitUntilGone(layout.folder));
+    const auto log =
+        ReadAnsiFile(JoinPath(platform::SystemTempFolder(), L"Uninstall Log-UninstallGuard.txt"));
+    ASSERT_TRUE(log);
+    EXPECT_NE(log->find(L"Refused, it would remove a folder the machine shares: " + appData),
+              std::wstring::npos);
+    RemoveTree(app);
+}
+
+// An install killed before it wrote its uninstall file left its journal: the uninstaller, pointed at
+// the uninstall file that is not there, rolls the install back from the journal; a journal that is not
+// one removes nothing.
+TEST(Uninstaller, RollsBackFromTheJournal) {
+    const std::wstring folder = L"C:\\zev-e2e\\Uninstall\\Journal";
+    const std::wstring outside = L"C:\\zev-e2e\\UninstallOutside\\Journal";
+    RemoveTree(folder);
+    RemoveTree(outside);
+    MakeFolders(JoinPath(folder, L"OverwriteFileBackups\\1"));
+    MakeFolders(JoinPath(folder, L"sub"));
+    MakeFolders(outside);
+    const std::wstring shared = JoinPath(outside, L"shared.txt");
+    const std::wstring backup = JoinPath(folder, L"OverwriteFileBackups\\1\\shared.txt");
+    platform::WriteFileBytes(shared, "installed version");
+    platform::WriteFileBytes(backup, "original bytes");
+    platform::WriteFileBytes(JoinPath(folder, L"OverwriteFileBackups\\1\\ovindex.dat"),
+                             "shared.txt<TO>" + std::string(shared.begin(), shared.end()) + "\r\n");
+    platform::WriteFileBytes(JoinPath(folder, L"sub\\a.txt"), "a");
+    const std::wstring key = std::wstring(kTestKey) + L"\\Journal";
+    platform::WriteRegistryString(HKEY_LOCAL_MACHINE, key, L"Value", RegistryView::View32, L"data");
+    const std::wstring uninstaller = JoinPath(folder, L"Uninstall-Journal.exe");
+    CopyFileW(JoinPath(BinFolder(), L"ZEVUninstaller.exe").c_str(), uninstaller.c_str(), FALSE);
+    const std::wstring journal = JoinPath(folder, L"ZEVjournal.dat");
+    const std::vector<std::wstring> records = {
+        L"ZEVJOURNAL1:Journal 1.0",
+        L"PROGRAMFOLDER:" + folder,
+        L"FILE:" + uninstaller,
+        L"FOLDER:" + JoinPath(folder, L"OverwriteFileBackups"),
+        L"FOLDER:" + JoinPath(folder, L"OverwriteFileBackups\\1"),
+        L"INDEX:" + JoinPath(folder, L"OverwriteFileBackups\\1\\ovindex.dat"),
+        L"BACKUP:" + backup + L"<TO>" + shared,
+        L"FILE:" + shared,
+        L"FOLDER:" + JoinPath(folder, L"sub"),
+        L"FILE:" + JoinPath(folder, L"sub\\a.txt"),
+        L"REG32:DELETEKEY:[32BIT]HKEY_LOCAL_MACHINE\\" + key,
+    };
+    std::string bytes;
+    for (const std::wstring& line : records)
+        bytes += WideToUtf8(line) + "\r\n";
+
+    // Not a journal: refused, nothing removed.
+    platform::WriteFileBytes(journal, "ZEVJOURNAL1:Journal 1.0\r\nFILE:relative\\path\r\n");
+    const RunResult refused =
+        RunProgram(uninstaller, L"\"" + JoinPath(folder, L"ZEVun.dat") + L"\" /AUTO", L"C:\\");
+    ASSERT_TRUE(refused.finished);
+    EXPECT_EQ(refused.exitCode, 2u);
+    EXPECT_EQ(FileBytes(shared), "installed version");
+    EXPECT_TRUE(platform::FileExists(backup));
+    EXPECT_TRUE(platform::RegistryKeyExists(HKEY_LOCAL_MACHINE, key, RegistryView::View32));
+
+    platform::WriteFileBytes(journal, bytes);
+    const RunResult result =
+        RunProgram(uninstaller, L"\"" + JoinPath(folder, L"ZEVun.dat") + L"\" /AUTO", L"C:\\");
+    ASSERT_TRUE(result.finished);
+    EXPECT_EQ(result.exitCode, 0u);
+    EXPECT_EQ(FileBytes(shared), "original bytes");
+    EXPECT_FALSE(platform::RegistryKeyExists(HKEY_LOCAL_MACHINE, key, RegistryView::View32));
+    EXPECT_TRUE(WaitUntilGone(folder)) << "the program folder stays";
+    RemoveTree(outside);
+}
+
 TEST(Uninstaller, FilesTheUserAddedStayWithTheirFolder) {
     const InstalledLayout layout = MakeInstalledLayout(L"UninstallKeep");
     platform::WriteFileBytes(JoinPath(layout.folder, L"my notes.txt"), "mine");
