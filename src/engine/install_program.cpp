@@ -320,8 +320,11 @@ void Sequence::Run() {
     ProgressStep(setup_);
     install.CancelAllowed = false;
 
-    // 31 to 33. User rights, then the scheduled tasks made or removed before the links point at them.
+    // 31 to 33. User rights, the patch's uninstall link, then the scheduled tasks made or removed before
+    // the links point at them.
     ModifyRightsPass(setup_);
+    if (patchPackage && !s_.UninstallerName.empty())
+        AddPatchUninstallLink(setup_);
     TaskCreateDeletePhase(setup_);
 
     // 34. Shortcuts.

@@ -232,6 +232,7 @@ void PreinstallUpgrade(Setup& setup) {
     const OldVersion& old = setup.run.Old;
     Step(setup, L" - BEGIN Preinstall Upgrade Processing");
     // 15.
+    RedirectWizardImageEntries(setup);
     bool removeOldFolder = false;
     if (!setup.settings.UPGRADELEAVEOLD) {
         if (!platform::ReadFileBytes(old.OldUninstallFile)) {

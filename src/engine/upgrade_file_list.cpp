@@ -96,4 +96,12 @@ std::wstring UpgradeFolderPart(std::wstring_view path) {
     return slash == std::wstring_view::npos ? std::wstring() : std::wstring(path.substr(0, slash));
 }
 
+std::wstring RedirectedWizardImagePath(std::wstring_view newPath, std::wstring_view oldFolder,
+                                       std::wstring_view documents) {
+    const std::size_t at = FindNoCase(newPath, L"\\_WIZARDIMAGES");
+    if (at == std::wstring_view::npos || oldFolder.empty() || !ContainsNoCase(newPath, oldFolder))
+        return std::wstring(newPath);
+    return std::wstring(documents) + L"\\ZEV Setup Projects" + std::wstring(newPath.substr(at));
+}
+
 } // namespace zev

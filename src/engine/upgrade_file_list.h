@@ -48,4 +48,10 @@ UpgradePattern WildcardUpgradePattern(std::wstring_view path);
 // The folder part of a path: the text before its last component, without the separating "\".
 std::wstring UpgradeFolderPart(std::wstring_view path);
 
+// The setup builder upgrading itself keeps its wizard pictures among the user's projects: a new path
+// that lies in `oldFolder` and holds "\_WIZARDIMAGES" goes to `documents` + "\ZEV Setup Projects" from
+// there on; any other path stays as it is.
+std::wstring RedirectedWizardImagePath(std::wstring_view newPath, std::wstring_view oldFolder,
+                                       std::wstring_view documents);
+
 } // namespace zev

@@ -11,14 +11,15 @@
 #include "log/install_log_lines.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
-#include "platform/shell_folders.h"
 #include "system/old_uninstall_files.h"
 #include "system/uninstall_file_reader.h"
+#include "system/user_folders.h"
 
 namespace zev {
 
 namespace {
 
+constexpr int kPersonal = 0x05;
 constexpr int kLocalAppData = 0x1C;
 
 // A step line, or an empty one. Rollback puts files back after the log was closed: they go unlogged.
@@ -79,9 +80,10 @@ struct VirtualStores {
     std::wstring secondary;
 };
 
-VirtualStores FindVirtualStores() {
+VirtualStores FindVirtualStores(Setup& setup) {
     VirtualStores stores;
-    const std::wstring local = WithoutTrailingBackslash(platform::SpecialFolderPath(kLocalAppData));
+    // The store is the user's, who may not be the one running setup.
+    const std::wstring local = WithoutTrailingBackslash(UserShellFolder(setup, kLocalAppData));
     if (local.empty())
         return stores;
     const std::wstring programFiles = JoinPath(local, L"VirtualStore\\Program Files");
@@ -100,7 +102,7 @@ void PreferVirtualisedCopies(Setup& setup) {
     const std::wstring& oldFolder = setup.run.Old.OldFolder;
     if (oldFolder.empty() || !StartsWithNoCase(oldFolder, setup.folders.ProgramFilesFolder + L"\\"))
         return;
-    const VirtualStores stores = FindVirtualStores();
+    const VirtualStores stores = FindVirtualStores(setup);
     if (stores.primary.empty())
         return;
     const std::wstring leaf = platform::NameOf(oldFolder);
@@ -200,6 +202,16 @@ std::wstring MakeUpgradeFolder(Setup& setup) {
         return {};
     }
     return {};
+}
+
+void RedirectWizardImageEntries(Setup& setup) {
+    if (!ContainsNoCase(setup.settings.NAME, L"ZEV SETUP"))
+        return;
+    const std::wstring documents = WithoutTrailingBackslash(UserShellFolder(setup, kPersonal));
+    if (documents.empty())
+        return;
+    for (UpgradeEntry& entry : setup.settings.UpgradeEntries)
+        entry.newPath = RedirectedWizardImagePath(entry.newPath, setup.run.Old.OldFolder, documents);
 }
 
 void CompleteUpgradeEntries(Setup& setup) {

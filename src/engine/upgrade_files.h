@@ -23,6 +23,9 @@ std::wstring MakeUpgradeFolder(Setup& setup);
 // Completes the old and new paths of every entry, and prefers the user's virtualised copy of an old file.
 void CompleteUpgradeEntries(Setup& setup);
 
+// When the setup builder upgrades itself, its wizard pictures go to the user's projects folder.
+void RedirectWizardImageEntries(Setup& setup);
+
 // Copies every entry's files into `folder` and lists them. An original is removed (unless
 // UPGRADELEAVEOLD) only once its copy holds the same bytes; a file that could not be saved stays where
 // it is and counts in UpgradeFailures.

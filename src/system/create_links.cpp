@@ -77,15 +77,14 @@ private:
         return false;
     }
 
-    // The special folder of a keyword; an all-users folder the system lacks falls back to the current
-    // user's, and the last resort lies under the Windows folder.
-    std::wstring KeywordFolder(const LinkKeyword& keyword) {
-        std::wstring folder = UserShellFolder(setup_, keyword.folder);
-        if (folder.empty() && keyword.userFolder != keyword.folder)
-            folder = UserShellFolder(setup_, keyword.userFolder);
-        if (folder.empty())
-            folder = setup_.folders.WindowsFolder + keyword.windowsFallback;
-        return folder;
+    // A Programs keyword's own folder: the program's name and version, or for a patch the patched
+    // program's, with the patch's uninstaller one level deeper.
+    std::wstring ProgramSubfolder(bool uninstaller) const {
+        const RunState& run = setup_.run;
+        if (run.PackageType != L"Patch" || run.InstallType != L"Patch")
+            return s_.NAME + s_.VERSION;
+        return uninstaller ? JoinPath(run.Old.OldVersionFound, L"Installed Updates")
+                           : run.Old.OldVersionFound;
     }
 
     void UninstallerTarget(LinkEntry& link) {
@@ -106,7 +105,8 @@ private:
     void Create(LinkEntry link) {
         BlankLine(setup_);
         Step(setup_, L" - Processing link: " + link.target + L"<TO>" + link.location);
-        if (EqualsNoCase(Trim(link.target), kUninstallProgramToken))
+        const bool uninstaller = EqualsNoCase(Trim(link.target), kUninstallProgramToken);
+        if (uninstaller)
             UninstallerTarget(link);
         const bool web = IsWebTarget(link.target);
         if (!web && !platform::FileExists(link.target)) {
@@ -134,8 +134,8 @@ private:
 
         std::wstring folder;
         if (const LinkKeyword* keyword = location.keyword()) {
-            folder = LinkFolder(KeywordFolder(*keyword), location.subPath, keyword->programs,
-                                s_.NAME + s_.VERSION);
+            folder = LinkFolder(LinkKeywordFolder(setup_, *keyword), location.subPath, keyword->programs,
+                                ProgramSubfolder(uninstaller));
         } else {
             Step(setup_, L" - Link is for non-predefined/<&Hx> location");
             folder = LinkFolder(Trim(link.location), L"", false, L"");
@@ -194,6 +194,39 @@ private:
 };
 
 } // namespace
+
+std::wstring LinkKeywordFolder(Setup& setup, const LinkKeyword& keyword) {
+    std::wstring folder = UserShellFolder(setup, keyword.folder);
+    if (folder.empty() && keyword.userFolder != keyword.folder)
+        folder = UserShellFolder(setup, keyword.userFolder);
+    if (folder.empty())
+        folder = setup.folders.WindowsFolder + keyword.windowsFallback;
+    return WithoutTrailingBackslash(folder);
+}
+
+void AddPatchUninstallLink(Setup& setup) {
+    Settings& s = setup.settings;
+    const std::wstring& found = setup.run.Old.OldVersionFound;
+    if (s.PATCHNOUNINSTALLLINK || found.empty())
+        return;
+    // The patched program's own Programs folder decides where its updates are listed; the user's wins.
+    std::wstring location;
+    for (const wchar_t* keyword : {L"PROGRAMSALL", L"PROGRAMSUSER"}) {
+        const LinkKeyword* programs = ClassifyLinkLocation(keyword).keyword();
+        if (programs && platform::FolderExists(JoinPath(LinkKeywordFolder(setup, *programs), found)))
+            location = EqualsNoCase(keyword, L"PROGRAMSALL") ? L"ProgramsALL" : L"ProgramsUser";
+    }
+    if (location.empty())
+        return;
+    LinkEntry link;
+    link.target = kUninstallProgramToken;
+    link.location = location;
+    link.name = L"Uninstall Update - " + s.NAME + s.VERSION;
+    link.iconFile = kUninstallProgramToken;
+    link.iconIndex = L"0";
+    link.windowState = L"5";
+    s.Links.push_back(std::move(link));
+}
 
 void ProcessLinks(Setup& setup) {
     ApplyChosenLinkScope(setup);

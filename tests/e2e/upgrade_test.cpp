@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include "core/text.h"
 #include "harness/environment.h"
 #include "harness/install_checks.h"
@@ -12,11 +14,13 @@
 #include "harness/machine_snapshot.h"
 #include "harness/package.h"
 #include "harness/registry_keys.h"
+#include "harness/shell_link_reader.h"
 #include "harness/ui_driver.h"
 #include "harness/waits.h"
 #include "platform/file_system.h"
 #include "platform/handles.h"
 #include "platform/registry.h"
+#include "platform/shell_folders.h"
 
 namespace zev::test {
 namespace {
@@ -221,14 +225,19 @@ TEST(Patch, AppliedOnceRecordedAndRemovedWithTheProgram) {
         platform::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kUninstallKeys + std::wstring(key),
                                      RegistryView::View32);
     MakeFolders(root);
-    const std::vector<std::wstring> folders = {root};
+    const std::wstring menu = JoinPath(platform::SpecialFolderPath(CSIDL_PROGRAMS), L"ZEV Patched 1.0");
+    RemoveTree(menu);
+    std::vector<std::wstring> folders = ShortcutFolders();
+    folders.push_back(root);
     const MachineSnapshot before = TakeSnapshot(folders, SoftwareKeys());
 
     TestPackage program(L"patch-program");
     program.CopySetup();
     program.WriteFile(L"app.exe", "original program");
     program.WriteDefinition({L"<PROGRAMINFO>", L"NAME:ZEV Patched", L"VERSION:1.0", L"</PROGRAMINFO>",
-                             L"<INSTALL>", L"app.exe<TO><PROGRAMFOLDER>", L"</INSTALL>"});
+                             L"<INSTALL>", L"app.exe<TO><PROGRAMFOLDER>", L"</INSTALL>", L"<LINKS>",
+                             L"<PROGRAMFOLDER>\\app.exe <LOCATION>PROGRAMSUSER <NAME>ZEV Patched App",
+                             L"</LINKS>"});
     const RunResult installed = program.Run(InstallTo(folder));
     ASSERT_TRUE(installed.finished);
     ASSERT_EQ(installed.exitCode, 0u);
@@ -254,6 +263,12 @@ TEST(Patch, AppliedOnceRecordedAndRemovedWithTheProgram) {
                                            kUninstallKeys + std::wstring(L"ZEV Patched Fix 1.1"),
                                            L"DisplayName", RegistryView::View32),
               L"ZEV Patched 1.0 - Update: ZEV Patched Fix 1.1");
+    // The patch's uninstaller is listed below the patched program's own Programs folder.
+    const auto link =
+        ReadShellLink(JoinPath(menu, L"Installed Updates\\Uninstall Update - ZEV Patched Fix 1.1.lnk"));
+    ASSERT_TRUE(link.has_value());
+    EXPECT_TRUE(EqualsNoCase(link->target, JoinPath(folder, L"Uninstall-ZEVPatched.exe"))) << link->target;
+    EXPECT_EQ(link->arguments, L"\"" + JoinPath(folder, L"ZEVun1.dat") + L"\"");
 
     const RunResult twice = patch.Run(L"/SILENT");
     ASSERT_TRUE(twice.finished);

@@ -89,6 +89,20 @@ TEST(UpgradePaths, WildcardsAndFolderParts) {
     EXPECT_EQ(UpgradeFolderPart(L"name.ini"), L"");
 }
 
+TEST(UpgradePaths, WizardImagesOfTheOldFolderGoToTheProjects) {
+    const struct {
+        const wchar_t* path;
+        const wchar_t* redirected;
+    } cases[] = {
+        {L"C:\\Old\\_WizardImages\\left.bmp", L"D:\\Docs\\ZEV Setup Projects\\_WizardImages\\left.bmp"},
+        {L"C:\\OLD\\_WIZARDIMAGES", L"D:\\Docs\\ZEV Setup Projects\\_WIZARDIMAGES"},
+        {L"C:\\Old\\images\\left.bmp", L"C:\\Old\\images\\left.bmp"},             // not the pictures
+        {L"C:\\Other\\_WIZARDIMAGES\\a.bmp", L"C:\\Other\\_WIZARDIMAGES\\a.bmp"}, // not the old folder
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RedirectedWizardImagePath(c.path, L"C:\\Old", L"D:\\Docs"), c.redirected) << c.path;
+}
+
 TEST(EarlierVersion, RootsByScope) {
     using R = RegistryRoot;
     EXPECT_EQ(EarlierVersionRoots(1, false), (std::vector<R>{R::LocalMachine, R::CurrentUser}));
