@@ -284,6 +284,9 @@ void Sequence::Run() {
     EnableRedirection();
     if (install.ExistingFilesAbort) {
         install.ExistingFilesAbort = false;
+        // The files found there stopped the install before it changed anything (or it was rolled back):
+        // nothing is left to undo, and the folder keeps only what it held.
+        EndInstallJournal(setup_);
         if (setup_.ui.closeInstallingMessage)
             setup_.ui.closeInstallingMessage();
         CloseInstallLog(setup_);

@@ -1,6 +1,7 @@
 // The earlier installation of an upgrade or a patch, and this version's own registration.
 #include "system/earlier_version.h"
 
+#include "core/install_journal.h"
 #include "core/text.h"
 #include "platform/file_system.h"
 #include "run/command_line.h"
@@ -25,9 +26,26 @@ std::wstring ThisVersionKey(const Setup& setup) {
     return std::wstring(kUninstallKeyBase) + setup.settings.NAME + setup.settings.VERSION;
 }
 
+// The entry of a run of this package that was killed after it registered: its program folder still
+// holds that run's journal, which the next install rolls back. It is not an installation.
+bool UnfinishedRegistration(Setup& setup, RegistryRoot root, RegistryView view) {
+    std::optional<StoredValue> location;
+    SetupRegRead(setup, root, ThisVersionKey(setup), L"InstallLocation", view, location);
+    const std::optional<std::wstring> folder = location ? StringData(*location) : std::nullopt;
+    if (!folder || Trim(*folder).empty())
+        return false;
+    const auto bytes =
+        platform::ReadFileBytes(JoinPath(WithoutTrailingBackslash(Trim(*folder)), kInstallJournalName));
+    if (!bytes)
+        return false;
+    const JournalReading reading = ReadInstallJournal(*bytes);
+    return reading.journal && reading.journal->package == setup.settings.NAME + setup.settings.VERSION;
+}
+
 bool RegisteredIn(Setup& setup, RegistryView view) {
     for (const RegistryRoot root : AlreadyInstalledRoots(setup.system.InstallScope)) {
-        if (SetupRegKeyExists(setup, root, ThisVersionKey(setup), view))
+        if (SetupRegKeyExists(setup, root, ThisVersionKey(setup), view) &&
+            !UnfinishedRegistration(setup, root, view))
             return true;
     }
     return false;

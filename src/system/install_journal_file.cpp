@@ -89,12 +89,14 @@ void OpenInstallJournal(Setup& setup) {
         return;
     }
     install.JournalPath = path;
-    Append(setup, JournalHeaderBytes(setup.settings.NAME + setup.settings.VERSION), true);
+    // One write: the journal never names this package without the folders setup made for it.
+    std::string bytes = JournalHeaderBytes(setup.settings.NAME + setup.settings.VERSION);
     if (install.ProgramPathMade) {
-        JournalChange(setup, JournalKind::ProgramFolder, setup.folders.ProgramFolder);
+        bytes += JournalRecordBytes({JournalKind::ProgramFolder, setup.folders.ProgramFolder, L"", false});
         for (const std::wstring& parent : install.ProgramFolderParents)
-            JournalChange(setup, JournalKind::Parent, parent);
+            bytes += JournalRecordBytes({JournalKind::Parent, parent, L"", false});
     }
+    Append(setup, bytes, true);
 }
 
 void JournalChange(Setup& setup, JournalKind kind, const std::wstring& path, const std::wstring& original,

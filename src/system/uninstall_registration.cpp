@@ -1,6 +1,8 @@
 // The entry in the system's list of installed programs, and its undo statement.
 #include "system/uninstall_registration.h"
 
+#include <algorithm>
+
 #include "core/text.h"
 #include "run/registry_views.h"
 #include "system/install_journal_file.h"
@@ -52,16 +54,20 @@ void RegisterForUninstall(Setup& setup) {
     const RegistryView view = setup.run.CurrentRegistryView;
     const RegistryRoot root = UninstallRegistrationRoot(setup);
     const std::wstring key = kUninstallKeyBase + s.NAME + s.VERSION;
+    // The journal knows the key before it exists, and the folder comes first among its values: a run
+    // killed while it registers is taken for an unfinished install, not for an installed one.
+    const std::wstring undo = DeleteKeyStatement(ViewTag(view), RootName(root) + L"\\" + key);
+    JournalRegistryUndo(setup, undo);
     // Every write is independent: a value that cannot be written is left out.
     SetupRegCreateKey(setup, root, key, view);
+    std::vector<RegistrationValue> values = RegistrationValues(Facts(setup));
+    std::stable_partition(values.begin(), values.end(),
+                          [](const RegistrationValue& value) { return value.name == L"InstallLocation"; });
     long last = -1;
-    for (const RegistrationValue& value : RegistrationValues(Facts(setup)))
+    for (const RegistrationValue& value : values)
         last = SetupRegWrite(setup, root, key, value.name, view, Stored(value));
-    if (last == 0) {
-        setup.install.UninstallRegistryList.push_back(
-            DeleteKeyStatement(ViewTag(view), RootName(root) + L"\\" + key));
-        JournalRegistryUndo(setup, setup.install.UninstallRegistryList.back());
-    }
+    if (last == 0)
+        setup.install.UninstallRegistryList.push_back(undo);
 }
 
 std::optional<RegisteredUninstall> ReadUninstallRegistration(Setup& setup, const std::wstring& name,

@@ -170,10 +170,15 @@ TEST(Killed, NothingLostAndTheSamePackageRecovers) {
             ADD_FAILURE() << "the outside file lost its bytes";
         }
 
+        // A kill that lands once the uninstall file is written ends an installed program: the same
+        // package then says so (12). Before that it installs (0).
+        const bool installed = platform::FileExists(JoinPath(s.folder, L"ZEVun.dat")) &&
+                               !platform::FileExists(JoinPath(s.folder, L"ZEVjournal.dat"));
+        const DWORD expected = installed ? 12u : 0u;
         // The same package again, then its uninstall.
         const RunResult again = package.Run(WithoutRestart(L"/SILENT /D=\"" + s.folder + L"\""), kDeadline);
         EXPECT_TRUE(again.finished);
-        EXPECT_EQ(again.exitCode, 0u) << ReturnErrorText().value_or(L"").size();
+        EXPECT_EQ(again.exitCode, expected) << ReturnErrorText().value_or(L"").size();
         const auto [program, arguments] = QuietUninstallCommand();
         EXPECT_FALSE(program.empty()) << "no uninstall command registered";
         if (!program.empty()) {
@@ -182,7 +187,7 @@ TEST(Killed, NothingLostAndTheSamePackageRecovers) {
             EXPECT_EQ(uninstall.exitCode, 0u);
             WaitUntilGone(s.folder);
         }
-        if (!again.finished || again.exitCode != 0 || program.empty())
+        if (!again.finished || again.exitCode != expected || program.empty())
             ++notRecovered;
 
         if (FileBytes(s.outside) != kOriginal) {
