@@ -315,6 +315,9 @@ TEST(EndOfInstall, ProgramIsHandedBackOrStartedAsTheSwitchesSay) {
     for (const auto& c : cases) {
         SCOPED_TRACE(Utf8(c.switches) + (c.requiresElevatedAdmin ? " elevated" : ""));
         RemoveTree(folder);
+        // Each case installs the same version again, which counts as new only without its entry.
+        platform::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kUninstallKeys + std::wstring(L"ZEV Open End 1.0"),
+                                     RegistryView::View32);
         for (const wchar_t* name : {L"ZEVBSreturn.dat", L"ZEVIUBSreturn.dat"})
             platform::DeleteFilePath(JoinPath(TempFolder(), name));
         package.WriteDefinition(Definition(
@@ -389,6 +392,8 @@ TEST(EndOfInstall, ManifestLevelDecidesTheElevationAndIsRecorded) {
              L"OPENPROGRAM:<PROGRAMFOLDER>\\" + std::wstring(c.program) + L" NUL 0", L"</MISCELLANEOUS>",
              L"<INSTALL>", std::wstring(c.program) + L"<TO><PROGRAMFOLDER>", L"</INSTALL>"}));
         platform::DeleteFilePath(LogPath(L"ZEV Elevation"));
+        platform::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kUninstallKeys + std::wstring(L"ZEV Elevation 1.0"),
+                                     RegistryView::View32);
         const RunResult result = package.Run(L"/SILENT /NOAUTORUN /D=\"" + folder + L"\"", kEnd);
         ASSERT_TRUE(result.finished);
         ASSERT_EQ(result.exitCode, 0u);
