@@ -12,7 +12,9 @@
 #include "harness/machine.h"
 #include "harness/package.h"
 #include "harness/package_builder.h"
+#include "harness/registry_keys.h"
 #include "platform/file_system.h"
+#include "platform/registry.h"
 #include "shared/expected_texts.h"
 
 namespace zev::test {
@@ -121,6 +123,9 @@ TEST(PackageBuilder, PackageCarriesTheDefinitionAndTheFiles) {
         // Each run into a folder of its own: the two packages install the same file.
         const std::wstring target = JoinPath(L"C:\\zev-e2e\\BuilderPackage", source);
         RemoveTree(target);
+        // The second package installs the version the first one did.
+        platform::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kUninstallKeys + std::wstring(L"Built In 1.0"),
+                                     RegistryView::View32);
         const RunResult result = package.Run(L"/DATDIAG /SILENT /D=\"" + target + L"\"");
         ASSERT_TRUE(result.finished);
         EXPECT_EQ(result.exitCode, 0u) << source << L": " << ReturnErrorText().value_or(L"");
