@@ -227,6 +227,10 @@ TEST(DefinitionSource, EveryRowOfTheChoice) {
         const std::wstring target = L"C:\\zev-e2e\\source-row-" + std::to_wstring(number);
         RemoveTree(target);
         const std::wstring switches = L"/DATDIAG /SILENT /D=\"" + target + L"\"";
+        // Rows install the same version again.
+        for (const std::wstring& installed : {std::wstring(L"Source Built In"), std::wstring(name)})
+            platform::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kUninstallKeys + installed + L" 1.0",
+                                         RegistryView::View32);
 
         const RunResult result = package.Run(row.patchSwitch ? L"/PS " + switches : switches);
 
