@@ -9,39 +9,10 @@
 
 #include <vector>
 
+#include "platform/com_values.h"
 #include "platform/handles.h"
 
 namespace zev::platform {
-
-namespace {
-
-// A string of the management interface, released when it goes.
-class BString {
-public:
-    explicit BString(const wchar_t* text) : value_(SysAllocString(text)) {}
-    BString(const BString&) = delete;
-    BString& operator=(const BString&) = delete;
-    ~BString() { SysFreeString(value_); }
-    BSTR get() const { return value_; }
-
-private:
-    BSTR value_;
-};
-
-class Variant {
-public:
-    Variant() { VariantInit(&value_); }
-    Variant(const Variant&) = delete;
-    Variant& operator=(const Variant&) = delete;
-    ~Variant() { VariantClear(&value_); }
-    VARIANT* put() { return &value_; }
-    const VARIANT& get() const { return value_; }
-
-private:
-    VARIANT value_;
-};
-
-} // namespace
 
 std::optional<std::wstring> WindowsIdentityProbe::SamCompatibleName() {
     wchar_t name[256];
@@ -100,14 +71,14 @@ std::optional<std::wstring> WindowsIdentityProbe::ComputerSystemUserName() {
                                 locator.put_void())))
         return std::nullopt;
     ComPtr<IWbemServices> services;
-    const BString space(L"root\\cimv2");
+    const Bstr space(L"root\\cimv2");
     if (FAILED(locator->ConnectServer(space.get(), nullptr, nullptr, nullptr, 0, nullptr, nullptr,
                                       services.put())))
         return std::nullopt;
     CoSetProxyBlanket(services.get(), RPC_C_AUTHN_DEFAULT, RPC_C_AUTHZ_NONE, nullptr, RPC_C_AUTHN_LEVEL_CALL,
                       RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE);
-    const BString language(L"WQL");
-    const BString query(L"Select * from Win32_ComputerSystem");
+    const Bstr language(L"WQL");
+    const Bstr query(L"Select * from Win32_ComputerSystem");
     ComPtr<IEnumWbemClassObject> rows;
     if (FAILED(services->ExecQuery(language.get(), query.get(),
                                    WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, nullptr,

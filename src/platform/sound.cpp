@@ -6,6 +6,7 @@
 #include <mmsystem.h>
 #include <wmp.h>
 
+#include "platform/com_values.h"
 #include "platform/handles.h"
 #include "platform/system_library.h"
 
@@ -65,24 +66,6 @@ int DataExecutionPreventionState() {
         return 2;
     }
 }
-
-namespace {
-
-// A string for a COM call, freed when it goes.
-class Bstr {
-public:
-    explicit Bstr(const std::wstring& text)
-        : value_(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
-    ~Bstr() { SysFreeString(value_); }
-    BSTR get() const { return value_; }
-
-private:
-    BSTR value_;
-};
-
-} // namespace
 
 struct MediaPlayer::State {
     ComInitialization com;

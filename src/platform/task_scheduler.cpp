@@ -5,46 +5,9 @@
 
 #include <taskschd.h>
 
+#include "platform/com_values.h"
+
 namespace zev::platform {
-
-namespace {
-
-class Bstr {
-public:
-    explicit Bstr(const std::wstring& text)
-        : value_(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {}
-    Bstr(const Bstr&) = delete;
-    Bstr& operator=(const Bstr&) = delete;
-    ~Bstr() { SysFreeString(value_); }
-    BSTR get() const { return value_; }
-
-private:
-    BSTR value_;
-};
-
-class Variant {
-public:
-    Variant() { VariantInit(&value_); }
-    explicit Variant(const std::wstring& text) : Variant() {
-        value_.vt = VT_BSTR;
-        value_.bstrVal = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    }
-    Variant(const Variant&) = delete;
-    Variant& operator=(const Variant&) = delete;
-    ~Variant() { VariantClear(&value_); }
-    const VARIANT& get() const { return value_; }
-
-private:
-    VARIANT value_;
-};
-
-std::wstring TakeBstr(BSTR text) {
-    std::wstring value = text ? std::wstring(text, SysStringLen(text)) : std::wstring();
-    SysFreeString(text);
-    return value;
-}
-
-} // namespace
 
 TaskService::~TaskService() {
     // The service goes before COM does.
@@ -161,13 +124,10 @@ std::optional<std::vector<std::wstring>> TaskService::TaskNames(const std::wstri
         return std::nullopt;
     std::vector<std::wstring> names;
     for (LONG i = 1; i <= count; ++i) {
-        VARIANT index;
-        VariantInit(&index);
-        index.vt = VT_I4;
-        index.lVal = i;
+        const Variant index(i);
         ComPtr<IRegisteredTask> task;
         BSTR name = nullptr;
-        if (Check(tasks->get_Item(index, task.put())) && Check(task->get_Name(&name)))
+        if (Check(tasks->get_Item(index.get(), task.put())) && Check(task->get_Name(&name)))
             names.push_back(TakeBstr(name));
     }
     return names;
@@ -181,13 +141,10 @@ std::vector<std::wstring> TaskService::SubFolders(const std::wstring& folderPath
     if (!folder || !Check(folder->GetFolders(0, folders.put())) || !Check(folders->get_Count(&count)))
         return paths;
     for (LONG i = 1; i <= count; ++i) {
-        VARIANT index;
-        VariantInit(&index);
-        index.vt = VT_I4;
-        index.lVal = i;
+        const Variant index(i);
         ComPtr<ITaskFolder> sub;
         BSTR path = nullptr;
-        if (Check(folders->get_Item(index, sub.put())) && Check(sub->get_Path(&path)))
+        if (Check(folders->get_Item(index.get(), sub.put())) && Check(sub->get_Path(&path)))
             paths.push_back(TakeBstr(path));
     }
     return paths;

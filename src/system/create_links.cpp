@@ -210,11 +210,15 @@ void AddPatchUninstallLink(Setup& setup) {
     if (s.PATCHNOUNINSTALLLINK || found.empty())
         return;
     // The patched program's own Programs folder decides where its updates are listed; the user's wins.
+    const struct {
+        const wchar_t* keyword;
+        const wchar_t* location;
+    } menus[] = {{L"PROGRAMSALL", L"ProgramsALL"}, {L"PROGRAMSUSER", L"ProgramsUser"}};
     std::wstring location;
-    for (const wchar_t* keyword : {L"PROGRAMSALL", L"PROGRAMSUSER"}) {
-        const LinkKeyword* programs = ClassifyLinkLocation(keyword).keyword();
+    for (const auto& menu : menus) {
+        const LinkKeyword* programs = ClassifyLinkLocation(menu.keyword).keyword();
         if (programs && platform::FolderExists(JoinPath(LinkKeywordFolder(setup, *programs), found)))
-            location = EqualsNoCase(keyword, L"PROGRAMSALL") ? L"ProgramsALL" : L"ProgramsUser";
+            location = menu.location;
     }
     if (location.empty())
         return;

@@ -631,8 +631,7 @@ TEST(RunningProcesses, DecliningOnAnUpgradeIntoItsOwnFolderEndsWith7) {
                                             RegistryView::View32));
     EXPECT_FALSE(platform::RegistryKeyExists(HKEY_LOCAL_MACHINE, kUninstallKeys + name + L" 2.0",
                                              RegistryView::View32));
-    // The log's name keeps only the name's plain characters.
-    const std::wstring log = LogPath(L"ZEV Upgrade Running 100");
+    const std::wstring log = LogPath(name);
     EXPECT_TRUE(Contains(StepTexts(LogLines(log)),
                          L" - The user doesn't want them to end, but this is an upgrade where the OLD folder "
                          L"and NEW folder are the same and one of the processes is in the folder - cannot "

@@ -97,16 +97,6 @@ void CopyFixture(const TestPackage& package, const wchar_t* name, const std::wst
     ASSERT_TRUE(PlaceFixture(name, package.Path(relative.empty() ? name : relative))) << Utf8(name);
 }
 
-// The step texts from `first` to the next `last`, both included; empty when either is missing.
-Lines StepBlock(const std::wstring& logPath, const std::wstring& first, const std::wstring& last) {
-    const Lines steps = StepTexts(LogLines(logPath));
-    const auto begin = std::find(steps.begin(), steps.end(), first);
-    const auto end = std::find(begin, steps.end(), last);
-    if (end == steps.end())
-        return {};
-    return Lines(begin, end + 1);
-}
-
 std::string Describe(const Lines& lines) {
     std::string text;
     for (const std::wstring& line : lines)

@@ -56,27 +56,6 @@ Lines LogWithoutTimes(const std::wstring& path) {
     return lines;
 }
 
-// The lines from `first` to the next `last`, both included; empty when either is missing.
-Lines LogBlock(const Lines& lines, const std::wstring& first, const std::wstring& last) {
-    const auto begin = std::find(lines.begin(), lines.end(), first);
-    const auto end = std::find(begin, lines.end(), last);
-    if (end == lines.end())
-        return {};
-    return Lines(begin, end + 1);
-}
-
-Lines FileLines(const std::wstring& path) {
-    const auto text = ReadAnsiFile(path);
-    if (!text)
-        return {};
-    Lines lines = Split(*text, L'\n');
-    for (std::wstring& line : lines) {
-        if (EndsWith(line, L"\r"))
-            line.pop_back();
-    }
-    return lines;
-}
-
 // The uninstall definition file as the uninstaller reads it; empty when it is missing or incomplete.
 std::optional<uninstall::UninstallDefinition> UninstallRecords(const std::wstring& programFolder,
                                                                const wchar_t* name = L"ZEVun.dat") {

@@ -46,31 +46,6 @@ std::wstring TaskFile(const std::wstring& folder, const std::wstring& name) {
     return JoinPath(JoinPath(TasksFolder(), folder.substr(1)), name);
 }
 
-std::wstring KeptLogPath(const std::wstring& name) {
-    return JoinPath(TempFolder(), L"Install Log-" + CleanProgramName(name) + L".txt");
-}
-
-// The step lines from `first` to the next `last`, both included, without their times.
-Lines StepBlock(const std::wstring& logPath, const std::wstring& first, const std::wstring& last) {
-    const Lines steps = StepTexts(LogLines(logPath));
-    const auto begin = std::find(steps.begin(), steps.end(), first);
-    const auto end = std::find(begin, steps.end(), last);
-    if (end == steps.end())
-        return {};
-    return Lines(begin, end + 1);
-}
-
-Lines FileLines(const std::wstring& path) {
-    const auto text = ReadAnsiFile(path);
-    if (!text)
-        return {};
-    Lines lines = Split(*text, L'\n');
-    for (std::wstring& line : lines)
-        if (EndsWith(line, L"\r"))
-            line.pop_back();
-    return lines;
-}
-
 Lines Definition(const std::wstring& name, const Lines& body) {
     Lines lines = {L"<PROGRAMINFO>", L"NAME:" + name, L"VERSION:1.0", L"</PROGRAMINFO>"};
     lines.insert(lines.end(), body.begin(), body.end());
@@ -91,7 +66,7 @@ TEST(ScheduledTasks, PassesCreateDeleteRunAndTheUninstallerRemovesWhatWasCreated
     const std::wstring atUninstall = L"Cleanup ü";
     for (const std::wstring& task : {kept, removed, atUninstall})
         DeleteFileW(TaskFile(taskFolder, task).c_str());
-    platform::DeleteFilePath(KeptLogPath(name));
+    platform::DeleteFilePath(LogPath(name));
 
     TestPackage package(L"tasks-passes");
     package.WriteFile(L"app.exe", "app");
@@ -147,7 +122,7 @@ TEST(ScheduledTasks, PassesCreateDeleteRunAndTheUninstallerRemovesWhatWasCreated
     ASSERT_TRUE(result.finished);
     ASSERT_EQ(result.exitCode, 0u);
 
-    const std::wstring log = KeptLogPath(name);
+    const std::wstring log = LogPath(name);
     const Lines createDelete = {
         L" - BEGIN Processing Task Scheduler CREATE/DELETE Tasks",
         L" - Total number of tasks to process: 5",
@@ -268,7 +243,7 @@ TEST(NoUacLinks, HelperTasksRetargetedLinksAndTheIntermediary) {
     for (const std::wstring& task : {start, start + L" - 2", std::wstring(L"Remove Élevé")})
         DeleteFileW(TaskFile(taskFolder, task).c_str());
     platform::DeleteFilePath(record);
-    platform::DeleteFilePath(KeptLogPath(name));
+    platform::DeleteFilePath(LogPath(name));
     RemoveTree(writable);
     MakeFolders(writable);
     ASSERT_TRUE(GrantEveryoneWrite(writable));
@@ -294,7 +269,7 @@ TEST(NoUacLinks, HelperTasksRetargetedLinksAndTheIntermediary) {
     ASSERT_TRUE(result.finished);
     ASSERT_EQ(result.exitCode, 0u);
 
-    const std::wstring log = KeptLogPath(name);
+    const std::wstring log = LogPath(name);
     const Lines steps = StepTexts(LogLines(log));
     EXPECT_TRUE(
         Contains(steps, L" - Warning: Standard users can change the files in " + writable +

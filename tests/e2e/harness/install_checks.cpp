@@ -6,6 +6,7 @@
 
 #include "core/text.h"
 #include "definition/definition.h"
+#include "definition/setting_value.h"
 #include "harness/environment.h"
 #include "harness/machine.h"
 #include "platform/file_system.h"
@@ -49,12 +50,33 @@ std::string FileBytes(const std::wstring& path) {
 }
 
 std::wstring LogPath(const std::wstring& programName) {
-    std::wstring name;
-    for (const wchar_t c : programName) {
-        if (c != L' ')
-            name += c;
+    return JoinPath(TempFolder(), L"Install Log-" + CleanProgramName(programName) + L".txt");
+}
+
+std::vector<std::wstring> LogBlock(const std::vector<std::wstring>& lines, const std::wstring& first,
+                                   const std::wstring& last) {
+    const auto begin = std::find(lines.begin(), lines.end(), first);
+    const auto end = std::find(begin, lines.end(), last);
+    if (end == lines.end())
+        return {};
+    return std::vector<std::wstring>(begin, end + 1);
+}
+
+std::vector<std::wstring> StepBlock(const std::wstring& logPath, const std::wstring& first,
+                                    const std::wstring& last) {
+    return LogBlock(StepTexts(LogLines(logPath)), first, last);
+}
+
+std::vector<std::wstring> FileLines(const std::wstring& path) {
+    const auto text = ReadAnsiFile(path);
+    if (!text)
+        return {};
+    std::vector<std::wstring> lines = Split(*text, L'\n');
+    for (std::wstring& line : lines) {
+        if (EndsWith(line, L"\r"))
+            line.pop_back();
     }
-    return JoinPath(TempFolder(), L"Install Log-" + name + L".txt");
+    return lines;
 }
 
 std::vector<std::wstring> FolderEntries(const std::wstring& folder) {

@@ -19,9 +19,19 @@ bool Contains(const std::vector<std::wstring>& lines, const std::wstring& line);
 // A file's bytes, or "<missing>" when it cannot be read.
 std::string FileBytes(const std::wstring& path);
 
-// The installation log a run keeps in the temporary folder (the package's folder there): its name
-// carries the program's name without blanks.
+// The installation log a run keeps in the temporary folder: its name carries the program's name as
+// setup cleans it (no blanks, none of the characters a file name cannot carry).
 std::wstring LogPath(const std::wstring& programName);
+
+// The lines from `first` to the next `last`, both included; empty when either is missing.
+std::vector<std::wstring> LogBlock(const std::vector<std::wstring>& lines, const std::wstring& first,
+                                   const std::wstring& last);
+// The same for the step texts of the log at `logPath`.
+std::vector<std::wstring> StepBlock(const std::wstring& logPath, const std::wstring& first,
+                                    const std::wstring& last);
+
+// A text file's lines without their line ends (empty when there is no such file).
+std::vector<std::wstring> FileLines(const std::wstring& path);
 
 // The full paths of what a folder holds directly (files and folders), sorted; empty when it is missing.
 std::vector<std::wstring> FolderEntries(const std::wstring& folder);
