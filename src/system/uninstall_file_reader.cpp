@@ -125,14 +125,15 @@ std::vector<std::wstring> WithPatchUninstallCommand(const std::vector<std::wstri
                                                     const std::wstring& command) {
     std::vector<std::wstring> result;
     bool inserted = false;
+    // Section and end lines are found as the uninstaller finds them, so that it runs the command.
     for (const std::wstring& line : lines) {
-        const std::wstring upper = ToUpper(line);
-        if (!inserted && upper.find(L"*****END") != std::wstring::npos) {
+        const std::wstring trimmed = Trim(line);
+        if (!inserted && StartsWithNoCase(trimmed, L"*****END")) {
             result.insert(result.end(), {L"<RUNPROGRAMS>", command, L"</RUNPROGRAMS>", L""});
             inserted = true;
         }
         result.push_back(line);
-        if (!inserted && upper.find(L"<RUNPROGRAMS>") != std::wstring::npos) {
+        if (!inserted && EqualsNoCase(trimmed, L"<RUNPROGRAMS>")) {
             result.push_back(command);
             inserted = true;
         }

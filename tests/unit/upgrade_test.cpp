@@ -187,6 +187,10 @@ TEST(OldUninstallFile, PatchCommandJoinsOrMakesTheRunProgramsSection) {
     const Lines added = WithPatchUninstallCommand(kOldFile, command);
     EXPECT_EQ((Lines{added.end() - 5, added.end()}),
               (Lines{L"<RUNPROGRAMS>", command, L"</RUNPROGRAMS>", L"", kOldFile.back()}));
+    // Only a line that is the section's start opens it, as for the uninstaller.
+    const Lines notASection = {L"<REGISTRY>", L"SETKEYVALUE:HKEY_CURRENT_USER\\X<RUNPROGRAMS>",
+                               L"</REGISTRY>", L"*****END OF UNINSTALL DEFINITION FILE FOR App*****"};
+    EXPECT_EQ(RunProgramLines(WithPatchUninstallCommand(notASection, command)), Lines{command});
     // A file cut short has no place to take the command: it is not rewritten.
     EXPECT_TRUE(WithPatchUninstallCommand({L"<PROGRAMINFO>", L"NAME:App"}, command).empty());
     // The result read back names the patch's uninstall file for a later upgrade.
