@@ -12,7 +12,6 @@
 #include "harness/machine.h"
 #include "harness/package.h"
 #include "harness/package_builder.h"
-#include "harness/registry_keys.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
 #include "shared/expected_texts.h"
@@ -124,8 +123,7 @@ TEST(PackageBuilder, PackageCarriesTheDefinitionAndTheFiles) {
         const std::wstring target = JoinPath(L"C:\\zev-e2e\\BuilderPackage", source);
         RemoveTree(target);
         // The second package installs the version the first one did.
-        platform::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kUninstallKeys + std::wstring(L"Built In 1.0"),
-                                     RegistryView::View32);
+        ForgetInstalledVersion(L"Built In 1.0");
         const RunResult result = package.Run(L"/DATDIAG /SILENT /D=\"" + target + L"\"");
         ASSERT_TRUE(result.finished);
         EXPECT_EQ(result.exitCode, 0u) << source << L": " << ReturnErrorText().value_or(L"");
@@ -229,8 +227,7 @@ TEST(DefinitionSource, EveryRowOfTheChoice) {
         const std::wstring switches = L"/DATDIAG /SILENT /D=\"" + target + L"\"";
         // Rows install the same version again.
         for (const std::wstring& installed : {std::wstring(L"Source Built In"), std::wstring(name)})
-            platform::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kUninstallKeys + installed + L" 1.0",
-                                         RegistryView::View32);
+            ForgetInstalledVersion(installed + L" 1.0");
 
         const RunResult result = package.Run(row.patchSwitch ? L"/PS " + switches : switches);
 

@@ -581,8 +581,7 @@ TEST(RunningProcesses, DecliningOnAnUpgradeIntoItsOwnFolderEndsWith7) {
     const std::wstring name = L"ZEV Upgrade Running & 100%";
     const std::wstring folder = FreshFolder(L"UpgradeRunning");
     for (const wchar_t* version : {L" 1.0", L" 2.0"})
-        platform::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kUninstallKeys + name + version,
-                                     RegistryView::View32);
+        ForgetInstalledVersion(name + version);
     auto write = [&](TestPackage& package, const std::wstring& version, std::vector<std::wstring> info) {
         package.CopySetup();
         ASSERT_TRUE(PlaceFixture(L"waiter.exe", package.Path(L"app.exe")));
@@ -649,6 +648,7 @@ TEST(RestartSuccess, ClassicSuccessDialogOffersTheRestart) {
         const std::wstring held = JoinPath(outside, L"held.txt");
         const std::wstring temp = JoinPath(folder, L"zevprocren1.dat");
         WriteText(held, "old held");
+        ForgetInstalledVersion(L"InUse Classic 1.0");
         TestPackage package(L"inuse-classic");
         package.CopySetup();
         package.WriteFile(L"held.txt", "new held");
@@ -725,6 +725,7 @@ TEST(RestartFinish, UnattendedRunsRestartUnlessToldNotTo) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << WideToAnsi(c.arguments));
         FreshFolder(L"RestartFinish");
+        ForgetInstalledVersion(L"Restart Finish 1.0");
         WriteText(waiting, "waiting");
         ASSERT_TRUE(MoveFileExW(waiting.c_str(), moved.c_str(),
                                 MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING));

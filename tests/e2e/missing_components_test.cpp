@@ -60,6 +60,8 @@ struct Fixture {
             EXPECT_EQ(built.exitCode, 0u) << std::string(built.output.begin(), built.output.end());
         }
         platform::DeleteFilePath(LogPath(name));
+        // Cases install the same version again, which counts as new only without its entry.
+        ForgetInstalledVersion(name + L" 1.0");
         return package.Run(switches + L" /D=\"" + folder + L"\"", 60000);
     }
     bool Installed() const { return platform::FileExists(JoinPath(folder, L"a.txt")); }

@@ -306,8 +306,7 @@ TEST(EndOfInstall, ProgramIsHandedBackOrStartedAsTheSwitchesSay) {
         SCOPED_TRACE(Utf8(c.switches) + (c.requiresElevatedAdmin ? " elevated" : ""));
         RemoveTree(folder);
         // Each case installs the same version again, which counts as new only without its entry.
-        platform::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kUninstallKeys + std::wstring(L"ZEV Open End 1.0"),
-                                     RegistryView::View32);
+        ForgetInstalledVersion(L"ZEV Open End 1.0");
         for (const wchar_t* name : {L"ZEVBSreturn.dat", L"ZEVIUBSreturn.dat"})
             platform::DeleteFilePath(JoinPath(TempFolder(), name));
         package.WriteDefinition(Definition(
@@ -382,8 +381,7 @@ TEST(EndOfInstall, ManifestLevelDecidesTheElevationAndIsRecorded) {
              L"OPENPROGRAM:<PROGRAMFOLDER>\\" + std::wstring(c.program) + L" NUL 0", L"</MISCELLANEOUS>",
              L"<INSTALL>", std::wstring(c.program) + L"<TO><PROGRAMFOLDER>", L"</INSTALL>"}));
         platform::DeleteFilePath(LogPath(L"ZEV Elevation"));
-        platform::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kUninstallKeys + std::wstring(L"ZEV Elevation 1.0"),
-                                     RegistryView::View32);
+        ForgetInstalledVersion(L"ZEV Elevation 1.0");
         const RunResult result = package.Run(L"/SILENT /NOAUTORUN /D=\"" + folder + L"\"", kEnd);
         ASSERT_TRUE(result.finished);
         ASSERT_EQ(result.exitCode, 0u);

@@ -39,8 +39,7 @@ Versions MakeVersions(const std::wstring& name) {
     RemoveTree(v.root);
     MakeFolders(v.root);
     for (const wchar_t* version : {L" 1.0", L" 2.0"})
-        platform::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kUninstallKeys + name + version,
-                                     RegistryView::View32);
+        ForgetInstalledVersion(name + version);
     platform::DeleteFilePath(LogPath(name));
     return v;
 }
@@ -222,8 +221,7 @@ TEST(Patch, AppliedOnceRecordedAndRemovedWithTheProgram) {
     const std::wstring folder = JoinPath(root, L"Program");
     RemoveTree(root);
     for (const wchar_t* key : {L"ZEV Patched 1.0", L"ZEV Patched Fix 1.1"})
-        platform::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kUninstallKeys + std::wstring(key),
-                                     RegistryView::View32);
+        ForgetInstalledVersion(key);
     MakeFolders(root);
     const std::wstring menu = JoinPath(platform::SpecialFolderPath(CSIDL_PROGRAMS), L"ZEV Patched 1.0");
     RemoveTree(menu);
@@ -357,8 +355,7 @@ TEST(PatchWindow, NextAppliesThePatchAndASecondRunOnlyCancels) {
     const std::wstring folder = L"C:\\zev-e2e\\ZEV Patch Window";
     RemoveTree(folder);
     for (const wchar_t* key : {L"ZEV Patch Window 1.0", L"ZEV Patched Fix 1.1"})
-        platform::DeleteRegistryTree(HKEY_LOCAL_MACHINE, kUninstallKeys + std::wstring(key),
-                                     RegistryView::View32);
+        ForgetInstalledVersion(key);
     TestPackage program(L"patch-window-program");
     program.CopySetup();
     program.WriteFile(L"app.exe", "original program");

@@ -50,6 +50,8 @@ void SetTheScene(const Scene& s) {
     platform::DeleteRegistryTree(HKEY_CURRENT_USER, kUserKey, kView);
     platform::WriteRegistryString(HKEY_CURRENT_USER, kUserKey, L"Text", kView, L"old text");
     platform::WriteRegistryDword(HKEY_CURRENT_USER, kUserKey, L"Doomed", kView, 5);
+    // Other tests register a component of the same file name; its value is theirs, not this scene's.
+    platform::DeleteRegistryTree(HKEY_CURRENT_USER, kRegisteredKey, kView);
     platform::CreateRegistryKey(HKEY_CURRENT_USER, kRegisteredKey, kView);
 }
 

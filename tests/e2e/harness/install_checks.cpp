@@ -9,8 +9,10 @@
 #include "definition/setting_value.h"
 #include "harness/environment.h"
 #include "harness/machine.h"
+#include "harness/registry_keys.h"
 #include "platform/file_system.h"
 #include "platform/handles.h"
+#include "platform/registry.h"
 #include "platform/shell_folders.h"
 
 namespace zev::test {
@@ -96,6 +98,12 @@ std::vector<std::wstring> FolderEntries(const std::wstring& folder) {
 
 std::wstring SystemFolder32() {
     return platform::SystemWow64Folder();
+}
+
+void ForgetInstalledVersion(const std::wstring& nameAndVersion) {
+    const std::wstring key = kUninstallKeys + nameAndVersion;
+    platform::DeleteRegistryTree(HKEY_LOCAL_MACHINE, key, RegistryView::View32);
+    platform::DeleteRegistryTree(HKEY_CURRENT_USER, key, RegistryView::View64);
 }
 
 } // namespace zev::test

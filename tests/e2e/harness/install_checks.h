@@ -36,6 +36,10 @@ std::vector<std::wstring> FileLines(const std::wstring& path);
 // The full paths of what a folder holds directly (files and folders), sorted; empty when it is missing.
 std::vector<std::wstring> FolderEntries(const std::wstring& folder);
 
+// Removes the Add/Remove entry of `nameAndVersion` ("Name 1.0") in both scopes, so that installing that
+// version again is a new install rather than the "already installed" end (12).
+void ForgetInstalledVersion(const std::wstring& nameAndVersion);
+
 // The 32-bit and 64-bit system folders of the test machine.
 std::wstring SystemFolder32();
 
