@@ -10,6 +10,7 @@
 #include "core/codepage.h"
 #include "core/text.h"
 #include "harness/environment.h"
+#include "harness/held_file.h"
 #include "harness/install_checks.h"
 #include "harness/machine.h"
 #include "harness/package.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr DWORD kEnd = 60000;
 constexpr wchar_t kRegisteredKey[] = L"Software\\ZEVTest\\Registered";
 constexpr wchar_t kRunOnceKey[] = L"SOFTWARE\\MICROSOFT\\WINDOWS\\CURRENTVERSION\\RUNONCE";
-constexpr wchar_t kSessionManager[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager";
 
 std::vector<std::wstring> Definition(const std::wstring& name, const std::vector<std::wstring>& programInfo,
                                      const std::vector<std::wstring>& install,
@@ -68,49 +68,6 @@ std::wstring PatchedProgram(const std::wstring& name, const std::wstring& folder
     return L"PATCHTHIS:" + target;
 }
 
-// A program that holds a file open, with no sharing or letting others read, until it is released.
-class HeldFile {
-public:
-    HeldFile(const std::wstring& path, bool letOthersRead, const std::wstring& name)
-        : event_(L"ZEVTestHold-" + name), release_(CreateEventW(nullptr, TRUE, FALSE, event_.c_str())),
-          held_(CreateEventW(nullptr, TRUE, FALSE, (event_ + L"-held").c_str())),
-          holder_(JoinPath(FixtureFolder(), L"holder.exe"),
-                  std::wstring(letOthersRead ? L"read " : L"none ") + event_ + L" " + path, L"C:\\") {}
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-    ~HeldFile() { Release(); }
-
-    bool Held() { return holder_.Started() && WaitForSingleObject(held_.get(), 20000) == WAIT_OBJECT_0; }
-    // The program lets go of the file and ends, as every program does before a restart.
-    void Release() {
-        SetEvent(release_.get());
-        holder_.Wait(20000);
-    }
-
-private:
-    std::wstring event_;
-    platform::UniqueHandle release_;
-    platform::UniqueHandle held_;
-    RunningProgram holder_;
-};
-
-// The moves Windows has been asked to make at its next start, as the registry holds them.
-std::vector<std::pair<std::wstring, std::wstring>> PendingMoves() {
-    std::vector<std::pair<std::wstring, std::wstring>> moves;
-    const auto value = platform::ReadRegistryValue(HKEY_LOCAL_MACHINE, kSessionManager,
-                                                   L"PendingFileRenameOperations", RegistryView::View64);
-    if (!value)
-        return moves;
-    const std::wstring all(reinterpret_cast<const wchar_t*>(value->data.data()),
-                           value->data.size() / sizeof(wchar_t));
-    std::vector<std::wstring> strings = Split(all, L'\0');
-    for (std::size_t i = 0; i + 1 < strings.size(); i += 2) {
-        if (!strings[i].empty())
-            moves.emplace_back(strings[i], strings[i + 1]);
-    }
-    return moves;
-}
-
 std::wstring Listed(const std::wstring& path) {
     return L"\\??\\" + path;
 }
@@ -123,20 +80,6 @@ int MoveAt(const std::vector<std::pair<std::wstring, std::wstring>>& moves, cons
             return static_cast<int>(i);
     }
     return -1;
-}
-
-bool Names(const std::vector<std::pair<std::wstring, std::wstring>>& moves, const std::wstring& path) {
-    for (const auto& [from, to] : moves) {
-        if (ContainsNoCase(from, path) || ContainsNoCase(to, path))
-            return true;
-    }
-    return false;
-}
-
-void Restart() {
-    const RunResult restart =
-        RunProgram(JoinPath(platform::SystemSystemFolder(), L"wineboot.exe"), L"-r", L"C:\\");
-    ASSERT_TRUE(restart.finished);
 }
 
 std::optional<std::wstring> RunOnceCommand() {

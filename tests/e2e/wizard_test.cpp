@@ -112,16 +112,6 @@ bool StoredVisible(HWND window, const std::wstring& text) {
     return false;
 }
 
-// Presses a button found by its stored text (the run's thread may be held): BM_CLICK, handled when the
-// thread lets its windows run again.
-bool ClickStored(HWND window, const std::wstring& text) {
-    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (IsWindowVisible(child) && StoredText(child) == text)
-            return SendNotifyMessageW(child, BM_CLICK, 0, 0) != FALSE;
-    }
-    return false;
-}
-
 // The window drawn whole: its paint messages handled, for a screenshot.
 void Settle(HWND window) {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_FRAME);

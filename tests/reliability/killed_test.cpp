@@ -17,10 +17,10 @@
 #include "harness/machine.h"
 #include "harness/machine_snapshot.h"
 #include "harness/package.h"
-#include "harness/registry_keys.h"
 #include "harness/waits.h"
 #include "platform/file_system.h"
 #include "platform/registry.h"
+#include "scene.h"
 
 namespace zev::test {
 namespace {
@@ -78,16 +78,6 @@ std::vector<std::wstring> Places(const Scene& s) {
     std::vector<std::wstring> places = ShortcutFolders();
     places.push_back(s.root);
     return places;
-}
-
-std::pair<std::wstring, std::wstring> QuietUninstallCommand() {
-    const auto command =
-        platform::ReadRegistryString(HKEY_LOCAL_MACHINE, kUninstallKeys + std::wstring(kName) + L" 1.0",
-                                     L"QuietUninstallString", RegistryView::View32);
-    if (!command || command->empty() || command->front() != L'"')
-        return {};
-    const std::size_t close = command->find(L'"', 1);
-    return {command->substr(1, close - 1), Trim(command->substr(close + 1))};
 }
 
 // The original bytes are in place, or in a backup the program folder holds.
@@ -181,7 +171,7 @@ TEST(Killed, NothingLostAndTheSamePackageRecovers) {
         const RunResult again = package.Run(WithoutRestart(L"/SILENT /D=\"" + s.folder + L"\""), kDeadline);
         EXPECT_TRUE(again.finished);
         EXPECT_EQ(again.exitCode, expected) << ReturnErrorText().value_or(L"").size();
-        const auto [program, arguments] = QuietUninstallCommand();
+        const auto [program, arguments] = QuietUninstallCommand(std::wstring(kName) + L" 1.0");
         EXPECT_FALSE(program.empty()) << "no uninstall command registered";
         if (!program.empty()) {
             const RunResult uninstall = RunProgram(program, arguments, L"C:\\", kDeadline);

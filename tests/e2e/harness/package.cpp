@@ -16,22 +16,23 @@ void RemoveTree(const std::wstring& folder) {
     if (!platform::FolderExists(folder))
         return;
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(JoinPath(folder, L"*").c_str(), &data);
+    // Paths past 260 characters too: the tests make such folders on purpose.
+    HANDLE find = FindFirstFileW(platform::LongPath(JoinPath(folder, L"*")).c_str(), &data);
     if (find != INVALID_HANDLE_VALUE) {
         do {
             const std::wstring name = data.cFileName;
             if (name == L"." || name == L"..")
                 continue;
             const std::wstring path = JoinPath(folder, name);
-            SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            SetFileAttributesW(platform::LongPath(path).c_str(), FILE_ATTRIBUTE_NORMAL);
             if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 RemoveTree(path);
             else
-                DeleteFileW(path.c_str());
+                DeleteFileW(platform::LongPath(path).c_str());
         } while (FindNextFileW(find, &data));
         FindClose(find);
     }
-    RemoveDirectoryW(folder.c_str());
+    RemoveDirectoryW(platform::LongPath(folder).c_str());
 }
 
 void MakeFolders(const std::wstring& folder) {

@@ -338,6 +338,14 @@ std::wstring StoredStaticTexts(HWND window) {
     return texts;
 }
 
+bool ClickStored(HWND window, const std::wstring& text) {
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (IsWindowVisible(child) && StoredText(child) == text)
+            return SendNotifyMessageW(child, BM_CLICK, 0, 0) != FALSE;
+    }
+    return false;
+}
+
 HWND WaitForStoredWindow(DWORD processId, const std::wstring& title, const std::wstring& text,
                          DWORD timeoutMs) {
     struct Search {

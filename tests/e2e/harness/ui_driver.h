@@ -90,6 +90,9 @@ bool WaitForFocus(HWND window, HWND control, DWORD timeoutMs = 5000);
 std::wstring StoredText(HWND window);
 // The stored texts of the window's children, each followed by a line feed.
 std::wstring StoredStaticTexts(HWND window);
+// Presses a button found by its stored text (the run's thread may be held): BM_CLICK, handled when the
+// thread lets its windows run again.
+bool ClickStored(HWND window, const std::wstring& text);
 // The visible window of the process with that stored title, once its children's texts hold `text`.
 HWND WaitForStoredWindow(DWORD processId, const std::wstring& title, const std::wstring& text,
                          DWORD timeoutMs = 20000);

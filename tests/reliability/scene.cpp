@@ -1,0 +1,51 @@
+#include "scene.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "core/codepage.h"
+#include "core/text.h"
+#include "harness/process_runner.h"
+#include "harness/registry_keys.h"
+#include "harness/waits.h"
+#include "platform/registry.h"
+
+namespace zev::test {
+
+std::vector<std::wstring> Places(const std::vector<std::wstring>& roots) {
+    std::vector<std::wstring> places = ShortcutFolders();
+    places.insert(places.end(), roots.begin(), roots.end());
+    return places;
+}
+
+std::pair<std::wstring, std::wstring> QuietUninstallCommand(const std::wstring& nameAndVersion) {
+    const auto command = platform::ReadRegistryString(HKEY_LOCAL_MACHINE, kUninstallKeys + nameAndVersion,
+                                                      L"QuietUninstallString", RegistryView::View32);
+    if (!command || command->empty() || command->front() != L'"')
+        return {};
+    const std::size_t close = command->find(L'"', 1);
+    return {command->substr(1, close - 1), Trim(command->substr(close + 1))};
+}
+
+bool UninstallQuietly(const std::wstring& nameAndVersion, const std::wstring& folder) {
+    const auto [program, arguments] = QuietUninstallCommand(nameAndVersion);
+    if (program.empty()) {
+        ADD_FAILURE() << "no uninstall command registered for " << WideToUtf8(nameAndVersion);
+        return false;
+    }
+    const RunResult uninstall = RunProgram(program, arguments, L"C:\\");
+    EXPECT_TRUE(uninstall.finished);
+    EXPECT_EQ(uninstall.exitCode, 0u);
+    EXPECT_TRUE(WaitUntilGone(folder)) << "the program folder stays after the uninstall";
+    return uninstall.finished && uninstall.exitCode == 0;
+}
+
+int ReportLeftovers(const MachineSnapshot& before, const std::vector<std::wstring>& places) {
+    const std::vector<std::wstring> differences = Differences(before, TakeSnapshot(places, SoftwareKeys()));
+    for (const std::wstring& difference : differences)
+        ADD_FAILURE() << WideToUtf8(difference);
+    return static_cast<int>(differences.size());
+}
+
+} // namespace zev::test

@@ -1,0 +1,27 @@
+#pragma once
+
+// What the reliability cases share: where they look, how they undo an install, how they count what
+// was left behind.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "harness/machine_snapshot.h"
+
+namespace zev::test {
+
+// The shortcut folders and the case's own folders: where an install may leave something.
+std::vector<std::wstring> Places(const std::vector<std::wstring>& roots);
+
+// The registered quiet uninstall command of "Name 1.0", split into program and arguments; empty when
+// none is registered.
+std::pair<std::wstring, std::wstring> QuietUninstallCommand(const std::wstring& nameAndVersion);
+
+// Runs that command to its end and waits until `folder` is gone (the uninstaller deletes itself after
+// it ended). False, with a test failure, when there is no command or it does not end with 0.
+bool UninstallQuietly(const std::wstring& nameAndVersion, const std::wstring& folder);
+
+// Every difference from `before` is a test failure; returns how many there were.
+int ReportLeftovers(const MachineSnapshot& before, const std::vector<std::wstring>& places);
+
+} // namespace zev::test
