@@ -32,3 +32,11 @@ function(zev_precompiled_headers target)
     target_precompile_headers(${target} PRIVATE <windows.h> <string> <string_view> <vector> <optional> <memory>
         <functional> <algorithm>)
 endfunction()
+
+# Sources of a target whose loops the speed of an install depends on (copying files, deciphering the
+# definition): compiled with -O2 where the rest of the Windows programs are compiled for size.
+function(zev_speed_critical target)
+    if(WIN32)
+        set_property(SOURCE ${ARGN} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -O2)
+    endif()
+endfunction()

@@ -17,9 +17,13 @@ message(STATUS "libpng: Debian source package ${zev_libpng_version}")
 set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB REQUIRED)
 
-# The configuration header from the copy libpng ships for builds without its own scripts.
-configure_file(${ZEV_LIBPNG_DIR}/scripts/pnglibconf.h.prebuilt
-               ${CMAKE_BINARY_DIR}/libpng/pnglibconf.h COPYONLY)
+# The configuration header from the copy libpng ships for builds without its own scripts, without the
+# writing half: the programs only read their pictures, and writing (with zlib's deflate) is some 60 KB.
+file(READ ${ZEV_LIBPNG_DIR}/scripts/pnglibconf.h.prebuilt zev_pnglibconf)
+string(REGEX REPLACE "#define PNG_[A-Za-z0-9_]*WRITE[A-Za-z0-9_]*_SUPPORTED\n" "" zev_pnglibconf "${zev_pnglibconf}")
+string(REPLACE "#define PNG_SAVE_INT_32_SUPPORTED\n" "" zev_pnglibconf "${zev_pnglibconf}")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/libpng/pnglibconf.h CONTENT "${zev_pnglibconf}" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ZEV_LIBPNG_DIR}/scripts/pnglibconf.h.prebuilt)
 
 add_library(zev_png STATIC
     ${ZEV_LIBPNG_DIR}/png.c
@@ -32,11 +36,7 @@ add_library(zev_png STATIC
     ${ZEV_LIBPNG_DIR}/pngrtran.c
     ${ZEV_LIBPNG_DIR}/pngrutil.c
     ${ZEV_LIBPNG_DIR}/pngset.c
-    ${ZEV_LIBPNG_DIR}/pngtrans.c
-    ${ZEV_LIBPNG_DIR}/pngwio.c
-    ${ZEV_LIBPNG_DIR}/pngwrite.c
-    ${ZEV_LIBPNG_DIR}/pngwtran.c
-    ${ZEV_LIBPNG_DIR}/pngwutil.c)
+    ${ZEV_LIBPNG_DIR}/pngtrans.c)
 target_include_directories(zev_png SYSTEM PUBLIC ${ZEV_LIBPNG_DIR} ${CMAKE_BINARY_DIR}/libpng)
 # Plain C code paths only: no filter code written for particular processors.
 target_compile_definitions(zev_png PRIVATE PNG_ARM_NEON_OPT=0 PNG_INTEL_SSE_OPT=0 PNG_MIPS_MSA_OPT=0

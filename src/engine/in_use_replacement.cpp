@@ -6,12 +6,11 @@
 #include "core/text.h"
 #include "engine/file_ops.h"
 #include "engine/restart_replacement_rules.h"
+#include "engine/uninstaller_program.h"
 #include "log/install_log_lines.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
-#include "platform/resources.h"
 #include "platform/restart_moves.h"
-#include "resources/resource_ids.h"
 #include "system/registry_access.h"
 
 namespace zev {
@@ -50,7 +49,7 @@ void WriteRunOnceCommand(Setup& setup) {
         program = JoinPath(folder, setup.settings.UninstallerName);
     } else {
         program = JoinPath(folder, kExtraProgram);
-        const auto bytes = platform::ResourceBytes(RT_RCDATA, ZEV_RCDATA_UNINSTALLER);
+        const auto bytes = CarriedUninstaller(setup);
         if (!bytes || !platform::WriteFileBytes(program, *bytes))
             Step(setup, L" - ERROR: " + program + L" could not be written");
         Step(setup, L" - Write RunOnce key to uninstaller prog (in prog folder) which will just process the "

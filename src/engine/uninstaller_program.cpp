@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "core/packed_blob.h"
 #include "core/text.h"
 #include "engine/file_ops.h"
 #include "log/install_log_lines.h"
@@ -30,6 +31,17 @@ bool LargerThan100K(const std::wstring& path) {
 
 } // namespace
 
+std::optional<std::string> CarriedUninstaller(Setup& setup) {
+    const auto packed = platform::ResourceBytes(RT_RCDATA, ZEV_RCDATA_UNINSTALLER);
+    if (!packed)
+        return std::nullopt;
+    UnpackedBlob unpacked = UnpackBlob(*packed);
+    if (!unpacked.bytes)
+        Step(setup, L" - ERROR: The uninstall program inside setup.exe is damaged (" + unpacked.problem +
+                        L"); it was not written");
+    return std::move(unpacked.bytes);
+}
+
 void PrepareUninstallerEntry(Setup& setup) {
     // Every error here is passed over: without the program the entry copies nothing and says so.
     InstallState& install = setup.install;
@@ -47,7 +59,7 @@ void PrepareUninstallerEntry(Setup& setup) {
         CopyFileRaw(setup, testCopy, install.UninstallerTempCopy, false);
     } else {
         Step(setup, L" - Extract the uninstall program and temporarily place in user's temp folder");
-        if (const auto bytes = platform::ResourceBytes(RT_RCDATA, ZEV_RCDATA_UNINSTALLER)) {
+        if (const auto bytes = CarriedUninstaller(setup)) {
             if (platform::FileExists(install.UninstallerTempCopy)) {
                 platform::DeleteFilePath(install.UninstallerTempCopy);
                 platform::PumpWindowMessages();
