@@ -38,5 +38,7 @@ endfunction()
 function(zev_speed_critical target)
     if(WIN32)
         set_property(SOURCE ${ARGN} TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_OPTIONS -O2)
+        # A precompiled header made for -Os does not fit an -O2 compile.
+        set_property(SOURCE ${ARGN} TARGET_DIRECTORY ${target} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
     endif()
 endfunction()
