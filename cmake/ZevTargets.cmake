@@ -42,3 +42,21 @@ function(zev_speed_critical target)
         set_property(SOURCE ${ARGN} TARGET_DIRECTORY ${target} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
     endif()
 endfunction()
+
+# setup.exe carries a finished program packed with zlib (cmake/pack-blob.pl), as the resource the
+# statement names ("5 RCDATA"); setup unpacks it and checks its size and CRC-32 before writing it out.
+function(zev_carry_packed program statement)
+    find_package(Perl REQUIRED)
+    set(packed ${CMAKE_BINARY_DIR}/generated/${program}.exe.zevz)
+    add_custom_command(OUTPUT ${packed}
+        COMMAND ${PERL_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/pack-blob.pl $<TARGET_FILE:${program}> ${packed}
+        DEPENDS ${program} ${CMAKE_SOURCE_DIR}/cmake/pack-blob.pl
+        COMMENT "Packing ${program} for setup.exe"
+        VERBATIM)
+    add_custom_target(${program}Packed DEPENDS ${packed})
+    set(rc ${CMAKE_BINARY_DIR}/generated/${program}_resource.rc)
+    file(GENERATE OUTPUT ${rc} CONTENT "${statement} \"${packed}\"\n")
+    target_sources(setup PRIVATE ${rc})
+    set_source_files_properties(${rc} TARGET_DIRECTORY setup PROPERTIES GENERATED TRUE OBJECT_DEPENDS ${packed})
+    add_dependencies(setup ${program}Packed)
+endfunction()

@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "core/packed_blob.h"
 #include "core/text.h"
 #include "engine/file_ops.h"
 #include "log/install_log_lines.h"
@@ -32,14 +31,13 @@ bool LargerThan100K(const std::wstring& path) {
 } // namespace
 
 std::optional<std::string> CarriedUninstaller(Setup& setup) {
-    const auto packed = platform::ResourceBytes(RT_RCDATA, ZEV_RCDATA_UNINSTALLER);
-    if (!packed)
+    auto unpacked = platform::PackedResourceBytes(RT_RCDATA, ZEV_RCDATA_UNINSTALLER);
+    if (!unpacked)
         return std::nullopt;
-    UnpackedBlob unpacked = UnpackBlob(*packed);
-    if (!unpacked.bytes)
-        Step(setup, L" - ERROR: The uninstall program inside setup.exe is damaged (" + unpacked.problem +
+    if (!unpacked->bytes)
+        Step(setup, L" - ERROR: The uninstall program inside setup.exe is damaged (" + unpacked->problem +
                         L"); it was not written");
-    return std::move(unpacked.bytes);
+    return std::move(unpacked->bytes);
 }
 
 void PrepareUninstallerEntry(Setup& setup) {

@@ -27,6 +27,13 @@ std::optional<std::string_view> ResourceBytes(const wchar_t* type, int number) {
     return ModuleResource(GetModuleHandleW(nullptr), type, number);
 }
 
+std::optional<UnpackedBlob> PackedResourceBytes(const wchar_t* type, int number) {
+    const auto packed = ResourceBytes(type, number);
+    if (!packed)
+        return std::nullopt;
+    return UnpackBlob(*packed);
+}
+
 std::optional<std::string> ManifestOfProgram(const std::wstring& path) {
     // Mapped as an image resource only: the program is never prepared to run and no library it names is
     // loaded.

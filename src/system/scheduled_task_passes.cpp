@@ -243,8 +243,10 @@ bool ExtractIntermediary(Setup& setup) {
         platform::PumpWindowMessages();
     }
     Step(setup, L" - Extract the ZEVIntermediary program to the program folder");
-    if (const auto bytes = platform::ResourceBytes(L"INTERMEDIARY", ZEV_INTERMEDIARY_RESOURCE))
-        platform::WriteNewFile(target, *bytes);
+    // A damaged copy is never written; the missing file is then reported below.
+    if (const auto unpacked = platform::PackedResourceBytes(L"INTERMEDIARY", ZEV_INTERMEDIARY_RESOURCE);
+        unpacked && unpacked->bytes)
+        platform::WriteNewFile(target, *unpacked->bytes);
     if (!platform::FileExists(target)) {
         Step(setup,
              L" - ERROR: Extracting ZEVIntermediary program to program folder. Any <NOUAC> Links/Shortcuts "
