@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <tlhelp32.h>
 #define SECURITY_WIN32
 #include <security.h>
 
@@ -45,29 +44,11 @@ Lines RecordLines(const std::wstring& path) {
     return lines;
 }
 
-// How many processes run the program file `name`.
-int RunningCount(const std::wstring& name) {
-    int count = 0;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        return -1;
-    PROCESSENTRY32W entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-        count += EqualsNoCase(entry.szExeFile, name) ? 1 : 0;
-    CloseHandle(snapshot);
-    return count;
-}
-
 // The record's lines once a probe has written one: the file exists a moment before its line is in it.
 Lines WaitForRecord(const std::wstring& path, DWORD timeoutMs) {
     Lines lines;
     WaitUntil([&] { return !(lines = RecordLines(path)).empty(); }, timeoutMs);
     return lines;
-}
-
-bool WaitUntilNotRunning(const std::wstring& name, DWORD timeoutMs) {
-    return WaitUntil([&] { return RunningCount(name) == 0; }, timeoutMs);
 }
 
 // Clicks a button by posting its command: the answer may be a modal dialog or a long install, which a
@@ -78,20 +59,6 @@ bool Click(HWND window, const std::wstring& text) {
     return button && PostMessageW(window, WM_COMMAND, MAKEWPARAM(button->id, BN_CLICKED),
                                   reinterpret_cast<LPARAM>(button->handle)) != FALSE;
 }
-
-// An event that probes started with "wait:<name>" wait for; set when it goes, so no probe stays behind.
-class ProbeGate {
-public:
-    explicit ProbeGate(const wchar_t* name) : event_(CreateEventW(nullptr, TRUE, FALSE, name)) {}
-    ~ProbeGate() {
-        Open();
-        CloseHandle(event_);
-    }
-    void Open() { SetEvent(event_); }
-
-private:
-    HANDLE event_;
-};
 
 void CopyFixture(const TestPackage& package, const wchar_t* name, const std::wstring& relative = {}) {
     ASSERT_TRUE(PlaceFixture(name, package.Path(relative.empty() ? name : relative))) << Utf8(name);

@@ -71,6 +71,14 @@ std::wstring InstallTo(const std::wstring& folder, const std::wstring& more = L"
     return L"/SILENT /D=\"" + folder + L"\"" + more;
 }
 
+// Version 1 installed silently into its folder from a package of its own; false when that run failed.
+bool InstallVersionOne(const Versions& v, const std::wstring& packageFolder) {
+    TestPackage first(packageFolder);
+    WriteVersion(first, v, 1);
+    const RunResult one = first.Run(InstallTo(v.oldFolder));
+    return one.finished && one.exitCode == 0;
+}
+
 bool Registered(const std::wstring& nameAndVersion) {
     return platform::RegistryKeyExists(HKEY_LOCAL_MACHINE, kUninstallKeys + nameAndVersion,
                                        RegistryView::View32);
@@ -95,11 +103,7 @@ TEST(Upgrade, VersionTwoReplacesVersionOneAndKeepsTheUsersSettings) {
     const std::vector<std::wstring> folders = {v.root};
     const MachineSnapshot before = TakeSnapshot(folders, SoftwareKeys());
 
-    TestPackage first(L"upgrade-carry-1");
-    WriteVersion(first, v, 1);
-    const RunResult one = first.Run(InstallTo(v.oldFolder));
-    ASSERT_TRUE(one.finished);
-    ASSERT_EQ(one.exitCode, 0u);
+    ASSERT_TRUE(InstallVersionOne(v, L"upgrade-carry-1"));
     ASSERT_TRUE(Registered(v.name + L" 1.0"));
     const std::wstring oldSettings = JoinPath(v.oldFolder, L"settings.ini");
     ASSERT_TRUE(platform::WriteFileBytes(oldSettings, "[mine] colour=green"));
@@ -168,11 +172,7 @@ TEST(Upgrade, TheSameVersionTwiceEndsWith12UnlessCleared) {
 
 TEST(Upgrade, ACarriedFileThatCannotBeSavedStaysAndTheOldVersionToo) {
     const Versions v = MakeVersions(L"ZEV Upgrade Locked");
-    TestPackage first(L"upgrade-locked-1");
-    WriteVersion(first, v, 1);
-    const RunResult one = first.Run(InstallTo(v.oldFolder));
-    ASSERT_TRUE(one.finished);
-    ASSERT_EQ(one.exitCode, 0u);
+    ASSERT_TRUE(InstallVersionOne(v, L"upgrade-locked-1"));
     const std::wstring oldSettings = JoinPath(v.oldFolder, L"settings.ini");
     ASSERT_TRUE(platform::WriteFileBytes(oldSettings, "[mine] only copy"));
 
@@ -203,6 +203,74 @@ TEST(Upgrade, ACarriedFileThatCannotBeSavedStaysAndTheOldVersionToo) {
          L"the OLD version will NOT be removed."}));
     EXPECT_FALSE(Contains(steps, L" - The OLD version was removed"));
     EXPECT_FALSE(platform::FolderExists(JoinPath(TempFolder(), L"ZEVUpgradeTemp")));
+}
+
+// An earlier version that stays cannot share its folder with the new one: a passive or silent run that
+// would upgrade into that folder ends with 27, the wizard says why and goes back to its welcome page;
+// either way nothing changes and version 1 stays registered.
+TEST(Upgrade, AnUpgradeIntoTheFolderOfAVersionThatStaysIsRefused) {
+    const Versions v = MakeVersions(L"ZEV Upgrade Stay");
+    ASSERT_TRUE(InstallVersionOne(v, L"upgrade-stay-1"));
+    platform::DeleteFilePath(LogPath(v.name));
+
+    // Folder mode 3 keeps the earlier version's folder, whatever "/D=" asks for.
+    TestPackage second(L"upgrade-stay-2");
+    WriteVersion(second, v, 2, {}, {L"UPGRADELEAVEOLD:1", L"UPGRADEFOLDERMODE:3"}, L"WIZARD");
+    const std::wstring refusal =
+        L"ERROR: A version already resides in this folder location and is not set to be removed.  You "
+        L"must either allow the folder to be changed via the UPGRADEFOLDERMODE setting or allow the old "
+        L"version to be removed via the UPGRADELEAVEOLD setting.";
+    const MachineSnapshot before = TakeSnapshot({v.root}, SoftwareKeys());
+    auto expectNothingChanged = [&] {
+        for (const std::wstring& difference : Differences(before, TakeSnapshot({v.root}, SoftwareKeys())))
+            ADD_FAILURE() << std::string(difference.begin(), difference.end());
+        EXPECT_TRUE(Registered(v.name + L" 1.0"));
+        EXPECT_FALSE(Registered(v.name + L" 2.0"));
+        EXPECT_EQ(FileBytes(JoinPath(v.oldFolder, L"app.exe")), "program version 1");
+    };
+
+    DeleteReturnError();
+    const RunResult silent = second.Run(InstallTo(v.newFolder));
+    ASSERT_TRUE(silent.finished);
+    EXPECT_EQ(silent.exitCode, 27u);
+    EXPECT_EQ(ReturnErrorText(),
+              L"A version already resides in this folder location. Folder location is: " + v.oldFolder);
+    expectNothingChanged();
+
+    {
+        RunningProgram passive(second.SetupPath(), L"/PASSIVE", second.Folder());
+        HWND notice = WaitForWindow(passive.ProcessId(), L"Notice");
+        ASSERT_NE(notice, nullptr) << DescribeWindows(passive.ProcessId());
+        EXPECT_NE(StaticTexts(notice).find(refusal), std::wstring::npos) << StaticTexts(notice);
+        ASSERT_TRUE(ClickButton(notice, L"OK"));
+        ASSERT_TRUE(passive.Wait(30000));
+        EXPECT_EQ(passive.ExitCode(), 27u);
+        expectNothingChanged();
+    }
+
+    RunningProgram setup(second.SetupPath(), L"", second.Folder());
+    HWND window = WaitForWindow(setup.ProcessId(), v.name + L" 2.0 Install");
+    ASSERT_NE(window, nullptr) << DescribeWindows(setup.ProcessId());
+    ASSERT_NE(StaticTexts(window).find(v.oldFolder), std::wstring::npos) << StaticTexts(window);
+    ASSERT_TRUE(ClickButton(window, L"Next"));
+    HWND notice = WaitForWindow(setup.ProcessId(), L"Notice");
+    ASSERT_NE(notice, nullptr) << DescribeWindows(setup.ProcessId());
+    EXPECT_NE(StaticTexts(notice).find(refusal), std::wstring::npos) << StaticTexts(notice);
+    Screenshot(notice, L"upgrade-stay-refused");
+    ASSERT_TRUE(ClickButton(notice, L"OK"));
+    // Back on the welcome page, where Cancel ends the run.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const std::vector<Control> controls = ControlsOf(window);
+            const Control* next = FindControl(controls, L"Next");
+            return next && next->visible;
+        },
+        10000));
+    EXPECT_FALSE(setup.Wait(0));
+    ASSERT_TRUE(ClickButton(window, L"Cancel"));
+    ASSERT_TRUE(setup.Wait(30000));
+    EXPECT_EQ(setup.ExitCode(), 22u);
+    expectNothingChanged();
 }
 
 // A patch package for "ZEV Patched 1.0": a new program file and a file of its own.
@@ -296,11 +364,7 @@ TEST(Patch, NothingToPatchEndsWith25) {
 
 TEST(UpgradeWindow, TheClassicWindowNamesTheVersionItUpgradesAndLocksTheFolder) {
     const Versions v = MakeVersions(L"ZEV Upgrade Window");
-    TestPackage first(L"upgrade-window-1");
-    WriteVersion(first, v, 1);
-    const RunResult one = first.Run(InstallTo(v.oldFolder));
-    ASSERT_TRUE(one.finished);
-    ASSERT_EQ(one.exitCode, 0u);
+    ASSERT_TRUE(InstallVersionOne(v, L"upgrade-window-1"));
 
     TestPackage second(L"upgrade-window-2");
     WriteVersion(second, v, 2, {}, {L"UPGRADEFOLDERMODE:2"});
@@ -325,11 +389,7 @@ TEST(UpgradeWindow, TheClassicWindowNamesTheVersionItUpgradesAndLocksTheFolder) 
 // folder.
 TEST(UpgradeWindow, TheWizardNamesTheVersionItUpgradesAndHidesTheFolderChange) {
     const Versions v = MakeVersions(L"ZEV Upgrade Wizard");
-    TestPackage first(L"upgrade-wizard-1");
-    WriteVersion(first, v, 1);
-    const RunResult one = first.Run(InstallTo(v.oldFolder));
-    ASSERT_TRUE(one.finished);
-    ASSERT_EQ(one.exitCode, 0u);
+    ASSERT_TRUE(InstallVersionOne(v, L"upgrade-wizard-1"));
 
     TestPackage second(L"upgrade-wizard-2");
     WriteVersion(second, v, 2, {}, {L"UPGRADEFOLDERMODE:2"}, L"WIZARD");

@@ -9,6 +9,8 @@
 
 #include <uxtheme.h>
 
+#include <optional>
+
 #include "core/text.h"
 #include "harness/definition_text.h"
 #include "harness/environment.h"
@@ -396,6 +398,20 @@ HWND WaitForWizard(RunningProgram& setup, const std::wstring& name) {
     return WaitForWindow(setup.ProcessId(), name + L" 1.0 Install");
 }
 
+// A run started with "/D=" and a folder that does not exist yet: its wizard shows that folder, and Next
+// goes on to install there once the question to create it is answered. Null when a step went otherwise.
+HWND NextIntoNewFolder(RunningProgram& setup, const std::wstring& name, const std::wstring& folder) {
+    HWND window = WaitForWizard(setup, name);
+    if (!window)
+        return nullptr;
+    const std::wstring shown = FolderLabel(window);
+    EXPECT_EQ(shown, folder);
+    if (shown != folder || !ClickButton(window, L"Next"))
+        return nullptr;
+    HWND question = WaitForWindow(setup.ProcessId(), L"Create Folder?");
+    return question && ClickButton(question, L"Yes") ? window : nullptr;
+}
+
 TEST(WizardWindow, CancelAndClosingOnTheWelcomePageEndWith22) {
     const struct {
         const wchar_t* name;
@@ -532,6 +548,157 @@ TEST(WizardWindow, NoInstSuccessMsgEndsWithoutTheFinishPage) {
     EXPECT_EQ(setup.ExitCode(), 0u);
     EXPECT_TRUE(platform::FileExists(JoinPath(folder, L"hello.txt")));
     RemoveTree(folder);
+}
+
+// The finish page's open-program box: left ticked, OK starts the program; cleared by the mouse, OK starts
+// nothing. The probe waits at its gate, so a started one still runs when setup has ended.
+TEST(WizardFinish, TheOpenProgramBoxStartsTheProgramOnlyWhenTicked) {
+    const std::wstring root = L"C:\\zev-e2e\\Wizard Open";
+    const std::wstring folder = JoinPath(root, L"App");
+    const std::wstring record = JoinPath(root, L"opened.txt");
+    const std::wstring box = L"Open the Wizard Open program when you click OK";
+    for (const bool ticked : {true, false}) {
+        SCOPED_TRACE(ticked ? "ticked" : "cleared");
+        RemoveTree(root);
+        ForgetInstalledVersion(L"Wizard Open 1.0");
+        WizardParts parts{
+            L"Wizard Open",
+            {L"GUITYPE:WIZARD1"},
+            {L"OPENPROGRAM:\"<PROGRAMFOLDER>\\runprobe_gui.exe\" \"" + record + L"\" 0 wait:ZevWizardOpened"},
+            {L"runprobe_gui.exe<TO><PROGRAMFOLDER>"}};
+        TestPackage package = WizardPackage(L"wizard-open", parts);
+        ASSERT_TRUE(PlaceFixture(L"runprobe_gui.exe", package.Path(L"runprobe_gui.exe")));
+        ProbeGate gate(L"ZevWizardOpened");
+        RunningProgram setup(package.SetupPath(), L"/D=\"" + folder + L"\"", package.Folder());
+        HWND window = NextIntoNewFolder(setup, L"Wizard Open", folder);
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(WaitUntil([&] { return Visible(window, L"OK"); }, kEnd));
+        const std::vector<Control> controls = ControlsOf(window);
+        const Control* open = FindControl(controls, box);
+        ASSERT_NE(open, nullptr);
+        ASSERT_TRUE(open->visible);
+        ASSERT_TRUE(open->checked);
+        if (!ticked) {
+            ASSERT_TRUE(MouseClick(window, box));
+            ASSERT_TRUE(WaitUntil(
+                [&] { return SendMessageW(open->handle, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, 10000));
+        }
+        Shoot(window, ticked ? L"wizard-open-ticked" : L"wizard-open-cleared");
+        ASSERT_TRUE(ClickButton(window, L"OK"));
+        ASSERT_TRUE(setup.Wait(kEnd));
+        EXPECT_EQ(setup.ExitCode(), 0u);
+        EXPECT_TRUE(platform::FileExists(JoinPath(folder, L"runprobe_gui.exe")));
+        if (ticked) {
+            EXPECT_TRUE(WaitForFile(record, kEnd));
+        }
+        EXPECT_EQ(RunningCount(L"runprobe_gui.exe"), ticked ? 1 : 0);
+        EXPECT_EQ(platform::FileExists(record), ticked);
+        gate.Open();
+        EXPECT_TRUE(WaitUntilNotRunning(L"runprobe_gui.exe", kEnd));
+        RemoveTree(root);
+    }
+}
+
+// A square picture file of one colour (0xRRGGBB), as a 24-bit bitmap.
+std::string SolidBitmap(unsigned colour, int size) {
+    const int stride = ((size * 3 + 3) / 4) * 4;
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof info;
+    info.biWidth = size;
+    info.biHeight = size;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info;
+    file.bfSize = file.bfOffBits + static_cast<DWORD>(stride * size);
+    std::string bytes(reinterpret_cast<const char*>(&file), sizeof file);
+    bytes.append(reinterpret_cast<const char*>(&info), sizeof info);
+    std::string row(static_cast<std::size_t>(stride), '\0');
+    for (int x = 0; x < size; ++x) {
+        row[x * 3] = static_cast<char>(colour & 0xFF);
+        row[x * 3 + 1] = static_cast<char>((colour >> 8) & 0xFF);
+        row[x * 3 + 2] = static_cast<char>((colour >> 16) & 0xFF);
+    }
+    for (int y = 0; y < size; ++y)
+        bytes += row;
+    return bytes;
+}
+
+// What the welcome page shows at a few points of the left picture and of the small picture at the top
+// right (client coordinates in pixels, inside both pictures in either layout).
+struct PicturePoints {
+    std::vector<unsigned> left;
+    std::vector<unsigned> small;
+};
+
+PicturePoints PicturesShown(HWND window) {
+    Settle(window);
+    const ScreenPixels pixels = CapturePixels(window);
+    RECT frame;
+    RECT client;
+    GetWindowRect(window, &frame);
+    GetClientRect(window, &client);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    const int dx = origin.x - frame.left;
+    const int dy = origin.y - frame.top;
+    PicturePoints shown;
+    for (const POINT at : {POINT{10, 20}, POINT{60, 120}, POINT{100, 250}, POINT{30, 300}})
+        shown.left.push_back(PixelAt(pixels, dx + at.x, dy + at.y));
+    for (const POINT at : {POINT{client.right - 40, 34}, POINT{client.right - 30, 20}})
+        shown.small.push_back(PixelAt(pixels, dx + at.x, dy + at.y));
+    return shown;
+}
+
+// WIZARDLEFTIMAGE and WIZARDSMALLIMAGE replace the built-in pictures; a picture file that is missing
+// leaves the built-in one in its place.
+TEST(WizardPictures, TheDefinitionsPicturesReplaceTheBuiltInOnesAndMissingOnesKeepThem) {
+    constexpr unsigned kLeft = 0x1F8F3F;
+    constexpr unsigned kSmall = 0xC03070;
+    const struct {
+        const wchar_t* name;
+        std::vector<std::wstring> gui;
+        bool custom;
+    } cases[] = {
+        {L"Pictures Built In", {L"GUITYPE:WIZARD1"}, false},
+        {L"Pictures Own",
+         {L"GUITYPE:WIZARD1", L"WIZARDLEFTIMAGE:left.bmp", L"WIZARDSMALLIMAGE:small.bmp"},
+         true},
+        {L"Pictures Missing",
+         {L"GUITYPE:WIZARD1", L"WIZARDLEFTIMAGE:gone.bmp", L"WIZARDSMALLIMAGE:\\gone too.bmp"},
+         false},
+    };
+    std::optional<PicturePoints> builtIn;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name, c.name + wcslen(c.name)));
+        TestPackage package = WizardPackage(L"wizard-pictures", {c.name, c.gui});
+        package.WriteFile(L"left.bmp", SolidBitmap(kLeft, 8));
+        package.WriteFile(L"small.bmp", SolidBitmap(kSmall, 8));
+        RunningProgram setup(package.SetupPath(), L"", package.Folder());
+        HWND window = WaitForWizard(setup, c.name);
+        ASSERT_NE(window, nullptr);
+        const PicturePoints shown = PicturesShown(window);
+        Screenshot(window, L"wizard-" + ToLower(std::wstring(c.name)));
+        for (const unsigned colour : shown.left)
+            EXPECT_EQ(colour == kLeft, c.custom) << std::hex << colour;
+        for (const unsigned colour : shown.small)
+            EXPECT_EQ(colour == kSmall, c.custom) << std::hex << colour;
+        if (!builtIn) {
+            // A picture, not the plain fill drawn when there is none.
+            const COLORREF fill = GetSysColor(COLOR_HIGHLIGHT);
+            const unsigned plain = (GetRValue(fill) << 16) | (GetGValue(fill) << 8) | GetBValue(fill);
+            EXPECT_NE(shown.left, std::vector<unsigned>(shown.left.size(), plain));
+            builtIn = shown;
+        } else if (!c.custom) {
+            EXPECT_EQ(shown.left, builtIn->left);
+            EXPECT_EQ(shown.small, builtIn->small);
+        }
+        ASSERT_TRUE(ClickButton(window, L"Cancel"));
+        ASSERT_TRUE(setup.Wait(kEnd));
+        EXPECT_EQ(setup.ExitCode(), 22u);
+    }
 }
 
 // The information file: only a byte-order mark is skipped, so a plain ANSI file keeps its first
@@ -692,13 +859,8 @@ TEST(WizardCancel, CancelWhileInstallingPutsTheMachineBack) {
         DeleteFileW(LogPath(c.name).c_str());
 
         RunningProgram setup(package.SetupPath(), L"/D=\"" + folder + L"\"", package.Folder());
-        HWND window = WaitForWizard(setup, c.name);
+        HWND window = NextIntoNewFolder(setup, c.name, folder);
         ASSERT_NE(window, nullptr);
-        ASSERT_EQ(FolderLabel(window), folder);
-        ASSERT_TRUE(ClickButton(window, L"Next"));
-        HWND question = WaitForWindow(setup.ProcessId(), L"Create Folder?");
-        ASSERT_NE(question, nullptr);
-        ASSERT_TRUE(ClickButton(question, L"Yes"));
         if (c.held) {
             ASSERT_TRUE(gate.WaitArrived());
             Screenshot(window, L"wizard-cancel-held");

@@ -220,6 +220,16 @@ ScreenPixels CapturePixels(HWND window) {
     return pixels;
 }
 
+unsigned PixelAt(const ScreenPixels& pixels, int x, int y) {
+    const int stride = ((pixels.width * 3 + 3) / 4) * 4;
+    const std::size_t at =
+        static_cast<std::size_t>(pixels.height - 1 - y) * stride + static_cast<std::size_t>(x) * 3;
+    if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height || at + 2 >= pixels.bits.size())
+        return 0;
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(pixels.bits[at + i]); };
+    return (byte(2) << 16) | (byte(1) << 8) | byte(0);
+}
+
 void Screenshot(HWND window, const std::wstring& name) {
     const ScreenPixels pixels = CapturePixels(window);
     if (pixels.bits.empty())

@@ -59,6 +59,8 @@ struct ScreenPixels {
     std::string bits;
 };
 ScreenPixels CapturePixels(HWND window);
+// The colour of one captured pixel as 0xRRGGBB (x and y from the top left); 0 outside the capture.
+unsigned PixelAt(const ScreenPixels& pixels, int x, int y);
 
 // Saves the window as it shows on the screen to the artefacts folder as "<name>.bmp".
 void Screenshot(HWND window, const std::wstring& name);

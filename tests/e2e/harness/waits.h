@@ -39,4 +39,22 @@ private:
     platform::UniqueHandle arrived_;
 };
 
+// How many processes run the program file `name` (-1 when the list cannot be read).
+int RunningCount(const std::wstring& name);
+bool WaitUntilNotRunning(const std::wstring& name, DWORD timeoutMs);
+
+// An event that probes started with "wait:<name>" wait for (fixtures/runprobe.cpp): a started probe is
+// still running when the program that started it ends. Set when it goes, so no probe stays behind.
+class ProbeGate {
+public:
+    explicit ProbeGate(const wchar_t* name) : event_(CreateEventW(nullptr, TRUE, FALSE, name)) {}
+    ProbeGate(const ProbeGate&) = delete;
+    ProbeGate& operator=(const ProbeGate&) = delete;
+    ~ProbeGate() { Open(); }
+    void Open() { SetEvent(event_.get()); }
+
+private:
+    platform::UniqueHandle event_;
+};
+
 } // namespace zev::test
