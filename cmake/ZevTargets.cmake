@@ -20,6 +20,8 @@ endfunction()
 # A Windows program that needs no runtime DLL beside it.
 function(zev_windows_program target kind)
     target_link_options(${target} PRIVATE -static -municode -s -Wl,--gc-sections)
+    # Linked as an object of the program itself, so that it comes before the runtime's own handler.
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src/platform/terminate_handler.cpp)
     if(kind STREQUAL "GUI")
         target_link_options(${target} PRIVATE -mwindows)
     else()
