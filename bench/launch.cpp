@@ -1,13 +1,18 @@
 // Benchmark launcher: starts one program, waits for it and reports what the shell cannot see through the
 // Wine launcher: the full exit code, the elapsed time and the memory figures of the process.
 //
-//   launch.exe RESULT-FILE "COMMAND LINE"
+//   launch.exe RESULT-FILE "COMMAND LINE" [PATH...]
 //   launch.exe /HOLD      keeps a hidden window open until the Wine session ends, so that Wine's desktop
 //                         process is started once and not again for every program under test
 //
-// The command line is used as given (quotes included). RESULT-FILE gets key=value lines:
+// The command line is used as given (quotes included). Each PATH given after it is waited for, after the
+// process ended, until it no longer exists (at most 60 s): an uninstaller whose file and folder are removed
+// by a copy of itself after it exits has only finished once they are gone. RESULT-FILE gets key=value lines:
 //   exit         the process's exit code (GetExitCodeProcess, all 32 bits)
-//   ms           milliseconds from CreateProcessW to the end of the process
+//   ms           milliseconds from CreateProcessW to the end of the process, or, with PATHs, until the
+//                last of them was gone (or the deadline passed)
+//   process_ms   milliseconds from CreateProcessW to the end of the process alone
+//   gone         with PATHs: 1 when all were gone before the deadline, 0 when not
 //   cpu_ms       user and kernel time of the process (GetProcessTimes), milliseconds
 //   peak_ws      peak working set, bytes (PROCESS_MEMORY_COUNTERS_EX after the process ended)
 //   peak_private peak private bytes (PeakPagefileUsage), bytes
@@ -77,8 +82,9 @@ int Hold() {
 int wmain(int argc, wchar_t** argv) {
     if (argc == 2 && std::wstring(argv[1]) == L"/HOLD")
         return Hold();
-    if (argc != 3) {
-        std::fwprintf(stderr, L"usage: launch.exe RESULT-FILE \"COMMAND LINE\" | launch.exe /HOLD\n");
+    if (argc < 3) {
+        std::fwprintf(stderr,
+                      L"usage: launch.exe RESULT-FILE \"COMMAND LINE\" [PATH...] | launch.exe /HOLD\n");
         return 2;
     }
     std::wstring commandLine = argv[2];
@@ -109,6 +115,20 @@ int wmain(int argc, wchar_t** argv) {
         }
     }
     QueryPerformanceCounter(&end);
+    const LARGE_INTEGER processEnd = end;
+    // Polled rather than watched: a change notification on a folder that is itself being removed is
+    // unreliable, and 5 ms is well below the spread of the runs.
+    bool gone = true;
+    const auto exists = [](const wchar_t* path) {
+        return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+    };
+    const ULONGLONG deadline = GetTickCount64() + 60000;
+    for (int i = 3; i < argc; ++i) {
+        while (exists(argv[i]) && GetTickCount64() < deadline)
+            Sleep(5);
+        gone = gone && !exists(argv[i]);
+        QueryPerformanceCounter(&end);
+    }
     DWORD exitCode = 0;
     GetExitCodeProcess(process.get(), &exitCode);
     FILETIME created;
@@ -121,15 +141,20 @@ int wmain(int argc, wchar_t** argv) {
     };
     const double cpuMs = static_cast<double>(ticks(kernel) + ticks(user)) / 10000.0;
     const Memory final = ReadMemory(process.get());
-    const double ms =
-        static_cast<double>(end.QuadPart - start.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+    const auto elapsedMs = [&](const LARGE_INTEGER& until) {
+        return static_cast<double>(until.QuadPart - start.QuadPart) * 1000.0 /
+               static_cast<double>(frequency.QuadPart);
+    };
 
     FILE* out = _wfopen(argv[1], L"wb");
     if (!out) {
         std::fwprintf(stderr, L"launch.exe: cannot write %ls\n", argv[1]);
         return 4;
     }
-    std::fprintf(out, "exit=%lu\nms=%.1f\ncpu_ms=%.1f\n", exitCode, ms, cpuMs);
+    std::fprintf(out, "exit=%lu\nms=%.1f\nprocess_ms=%.1f\ncpu_ms=%.1f\n", exitCode, elapsedMs(end),
+                 elapsedMs(processEnd), cpuMs);
+    if (argc > 3)
+        std::fprintf(out, "gone=%d\n", gone ? 1 : 0);
     if (final.read)
         std::fprintf(out, "peak_ws=%zu\npeak_private=%zu\nprivate=%zu\n",
                      static_cast<size_t>(final.peakWorkingSet), static_cast<size_t>(final.peakPrivate),
