@@ -34,11 +34,17 @@ bool UninstallQuietly(const std::wstring& nameAndVersion, const std::wstring& fo
         ADD_FAILURE() << "no uninstall command registered for " << WideToUtf8(nameAndVersion);
         return false;
     }
-    const RunResult uninstall = RunProgram(program, arguments, L"C:\\");
-    EXPECT_TRUE(uninstall.finished);
-    EXPECT_EQ(uninstall.exitCode, 0u);
+    RunningProgram uninstall(program, arguments, L"C:\\");
+    if (!uninstall.Started()) {
+        ADD_FAILURE() << "the uninstall command could not be started (error " << GetLastError()
+                      << "): " << WideToUtf8(program);
+        return false;
+    }
+    const bool ended = uninstall.Wait(60000);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(uninstall.ExitCode(), 0u);
     EXPECT_TRUE(WaitUntilGone(folder)) << "the program folder stays after the uninstall";
-    return uninstall.finished && uninstall.exitCode == 0;
+    return ended && uninstall.ExitCode() == 0;
 }
 
 int ReportLeftovers(const MachineSnapshot& before, const std::vector<std::wstring>& places) {
