@@ -8,8 +8,8 @@
 #                           discarded first run, then median of 3 runs with the page cache dropped
 #                           before each program measured (cold cache)
 #   bench/run.sh --quick    packages one, many 1,000 and big/10; one run after a discarded first run,
-#                           cold cache for package one only (keeps the script working in CI; it asserts
-#                           nothing about speed)
+#                           cold cache for our program on package one only (keeps the script working in
+#                           CI; it asserts nothing about speed)
 #   bench/run.sh --large    packages many 1,000 and many 100,000 (no MSI for the latter), median of 3
 #                           runs, warm cache only: shows whether memory grows with the package; writes
 #                           bench/results/large.md
@@ -118,6 +118,8 @@ if [ $quick = 1 ]; then
         "big-10|Bench Big10|200|5|20971520|4|10|1"
     )
     cold_ids=" one "
+    # The peers' cold runs would add some 20 s here.
+    cold_programs="ours"
 elif [ $large = 1 ]; then
     package_shapes=(
         "many-1000|Bench Many1k|1000|10|0|0|0|0"
@@ -133,6 +135,7 @@ else
     )
     cold_ids=" one many-1000 many-10000 big "
 fi
+cold_programs=${cold_programs:-ours raw nsis msi}
 # msiexec under Wine spends minutes per thousand components: the largest package goes without it.
 no_msi_ids=" many-100000 "
 
@@ -389,7 +392,8 @@ for shape in "${package_shapes[@]}"; do
         tag=.cold
         cold=1
         for run in $(seq 1 "$cold_runs"); do
-            order=$(printf '%s\n' ours raw nsis msi | shuf | tr '\n' ' ')
+            # shellcheck disable=SC2086 # a blank-separated list of names
+            order=$(printf '%s\n' $cold_programs | shuf | tr '\n' ' ')
             echo "$id, cold run $run: order $order" >>"$log"
             for program in $order; do
                 "measure_$program"
@@ -637,7 +641,7 @@ report=$work/results/$report_name
     elif [ -n "$cold_ids" ]; then
         echo "- cold cache: \`sync\` and \`echo 3 > /proc/sys/vm/drop_caches\` before each program measured (after the" \
             "clean-up before it), $([ "$cold_runs" = 1 ] && echo '1 run' || echo "median of $cold_runs runs"), no" \
-            "warming run, for $(echo $cold_ids | sed 's/ /, /g'). The launcher and the wineserver are already running, so part of Wine's" \
+            "warming run, for $(echo $cold_ids | sed 's/ /, /g') ($(echo $cold_programs | sed 's/ /, /g')). The launcher and the wineserver are already running, so part of Wine's" \
             "libraries is back in the cache when the program starts."
     else
         echo "- cold cache: not measured in this run (see bench/run.sh --help)."
