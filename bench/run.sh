@@ -26,11 +26,11 @@ repo=$PWD
 
 quick=0
 profile=0
-large=0
+large_run=0
 for argument in "$@"; do
     case $argument in
     --quick) quick=1 ;;
-    --large) large=1 ;;
+    --large) large_run=1 ;;
     --profile) profile=1 ;;
     -h | --help)
         sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'
@@ -43,14 +43,14 @@ for argument in "$@"; do
     esac
 done
 
-if [ $quick = 1 ] && [ $large = 1 ]; then
+if [ $quick = 1 ] && [ $large_run = 1 ]; then
     echo "bench: --quick and --large exclude each other" >&2
     exit 2
 fi
 if [ $quick = 1 ]; then
     runs=${ZEV_BENCH_RUNS:-1}
     cold_runs=${ZEV_BENCH_COLD_RUNS:-1}
-elif [ $large = 1 ]; then
+elif [ $large_run = 1 ]; then
     runs=${ZEV_BENCH_RUNS:-3}
     cold_runs=0
 else
@@ -120,7 +120,7 @@ if [ $quick = 1 ]; then
     cold_ids=" one "
     # The peers' cold runs would add some 20 s here.
     cold_programs="ours"
-elif [ $large = 1 ]; then
+elif [ $large_run = 1 ]; then
     package_shapes=(
         "many-1000|Bench Many1k|1000|10|0|0|0|0"
         "many-100000|Bench Many100k|100000|1000|0|0|0|0"
@@ -574,7 +574,7 @@ memory_table() {
 }
 
 report_name=latest.md
-[ $large = 0 ] || report_name=large.md
+[ $large_run = 0 ] || report_name=large.md
 report=$work/results/$report_name
 {
     echo "# Benchmark results"
@@ -657,7 +657,7 @@ report=$work/results/$report_name
             echo "- MSI is left out for $id: one component per file makes wixl and msiexec too slow at this size$local_estimate."
         fi
     done
-    if [ $large = 0 ] && [ $quick = 0 ]; then
+    if [ $large_run = 0 ] && [ $quick = 0 ]; then
         echo "- the 100,000-file package is measured by \`bench/run.sh --large\` (bench/results/large.md)."
     fi
     echo "- raw copy: bench/rawcopy.exe (FindFirstFileW, CreateDirectoryW, CopyFileW); delete tree: the same program" \
