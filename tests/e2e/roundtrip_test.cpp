@@ -111,16 +111,6 @@ std::vector<std::wstring> Folders(const RoundTrip& t) {
     return folders;
 }
 
-// The registered uninstall command, split into program and arguments.
-std::pair<std::wstring, std::wstring> UninstallCommand(const std::wstring& name, const wchar_t* value) {
-    const auto command = platform::ReadRegistryString(HKEY_LOCAL_MACHINE, kUninstallKeys + name + L" 1.0",
-                                                      value, RegistryView::View32);
-    if (!command || command->empty() || command->front() != L'"')
-        return {};
-    const std::size_t close = command->find(L'"', 1);
-    return {command->substr(1, close - 1), Trim(command->substr(close + 1))};
-}
-
 void ExpectInstalled(const RoundTrip& t) {
     EXPECT_EQ(FileBytes(JoinPath(t.folder, L"docs\\deep\\more.txt")), "more");
     EXPECT_EQ(FileBytes(JoinPath(t.outside, L"shared.txt")), "the program's version");
@@ -141,7 +131,7 @@ TEST(RoundTrip, QuietUninstallPutsTheMachineBack) {
     ASSERT_EQ(install.exitCode, 0u) << ReturnErrorText().value_or(L"").size();
     ExpectInstalled(t);
 
-    const auto [program, arguments] = UninstallCommand(t.name, L"QuietUninstallString");
+    const auto [program, arguments] = UninstallCommand(t.name + L" 1.0");
     ASSERT_FALSE(program.empty());
     const RunResult uninstall = RunProgram(program, arguments, L"C:\\");
     ASSERT_TRUE(uninstall.finished);
@@ -164,7 +154,7 @@ TEST(RoundTrip, InteractiveUninstallPutsTheMachineBack) {
     ASSERT_TRUE(install.finished);
     ASSERT_EQ(install.exitCode, 0u);
 
-    const auto [program, arguments] = UninstallCommand(t.name, L"UninstallString");
+    const auto [program, arguments] = UninstallCommand(t.name + L" 1.0", L"UninstallString");
     ASSERT_FALSE(program.empty());
     RunningProgram uninstaller(program, arguments, L"C:\\");
     HWND question = WaitForWindow(uninstaller.ProcessId(), L"Uninstall");
@@ -206,7 +196,7 @@ TEST(RoundTrip, SharedComponentStaysUntilTheLastUninstall) {
     EXPECT_EQ(platform::ReadRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, shared, RegistryView::View32), 2u);
 
     for (std::size_t i = 0; i < names.size(); ++i) {
-        const auto [program, arguments] = UninstallCommand(names[i], L"QuietUninstallString");
+        const auto [program, arguments] = UninstallCommand(names[i] + L" 1.0");
         ASSERT_FALSE(program.empty());
         const RunResult uninstall = RunProgram(program, arguments, L"C:\\");
         ASSERT_TRUE(uninstall.finished);
@@ -271,7 +261,7 @@ TEST(RoundTrip, NamesOutsideTheAnsiCodePage) {
     EXPECT_EQ(log.front(), L"INSTALLATION LOG FILE FOR ZEV Names Trip 1.0");
     EXPECT_TRUE(Contains(log, L"Installation Destination: " + folder));
 
-    const auto [program, arguments] = UninstallCommand(name, L"QuietUninstallString");
+    const auto [program, arguments] = UninstallCommand(name + L" 1.0");
     ASSERT_FALSE(program.empty());
     const RunResult uninstall = RunProgram(program, arguments, L"C:\\");
     ASSERT_TRUE(uninstall.finished);
@@ -310,7 +300,7 @@ TEST(RoundTrip, OldTextThatReadsLikeAStatement) {
     ASSERT_EQ(install.exitCode, 0u);
     EXPECT_EQ(platform::ReadRegistryString(HKEY_CURRENT_USER, key + L"\\App", L"Setting", v), L"new");
 
-    const auto [program, arguments] = UninstallCommand(name, L"QuietUninstallString");
+    const auto [program, arguments] = UninstallCommand(name + L" 1.0");
     ASSERT_FALSE(program.empty());
     const RunResult uninstall = RunProgram(program, arguments, L"C:\\");
     ASSERT_TRUE(uninstall.finished);
@@ -340,7 +330,7 @@ TEST(RoundTrip, SharedCountStoredAsText) {
     ASSERT_EQ(install.exitCode, 0u);
     EXPECT_EQ(platform::ReadRegistryDword(HKEY_LOCAL_MACHINE, kSharedDlls, shared, RegistryView::View32), 2u);
 
-    const auto [program, arguments] = UninstallCommand(name, L"QuietUninstallString");
+    const auto [program, arguments] = UninstallCommand(name + L" 1.0");
     ASSERT_FALSE(program.empty());
     const RunResult uninstall = RunProgram(program, arguments, L"C:\\");
     ASSERT_TRUE(uninstall.finished);

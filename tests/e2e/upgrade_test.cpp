@@ -84,16 +84,6 @@ bool Registered(const std::wstring& nameAndVersion) {
                                        RegistryView::View32);
 }
 
-// The registered quiet uninstall command, split into program and arguments.
-std::pair<std::wstring, std::wstring> QuietUninstall(const std::wstring& nameAndVersion) {
-    const auto command = platform::ReadRegistryString(HKEY_LOCAL_MACHINE, kUninstallKeys + nameAndVersion,
-                                                      L"QuietUninstallString", RegistryView::View32);
-    if (!command || command->empty() || command->front() != L'"')
-        return {};
-    const std::size_t close = command->find(L'"', 1);
-    return {command->substr(1, close - 1), Trim(command->substr(close + 1))};
-}
-
 std::vector<std::wstring> Steps(const std::wstring& name) {
     return StepTexts(LogLines(LogPath(name)));
 }
@@ -135,7 +125,7 @@ TEST(Upgrade, VersionTwoReplacesVersionOneAndKeepsTheUsersSettings) {
                 L" - END Postcopy Upgrade Processing"}));
 
     // Uninstalling version 2 leaves the machine as it was before version 1.
-    const auto [program, arguments] = QuietUninstall(v.name + L" 2.0");
+    const auto [program, arguments] = UninstallCommand(v.name + L" 2.0");
     ASSERT_FALSE(program.empty());
     const RunResult uninstall = RunProgram(program, arguments, L"C:\\");
     ASSERT_TRUE(uninstall.finished);
@@ -341,7 +331,7 @@ TEST(Patch, AppliedOnceRecordedAndRemovedWithTheProgram) {
     EXPECT_EQ(twice.exitCode, 24u);
 
     // Uninstalling the program removes the patch with it.
-    const auto [uninstaller, arguments] = QuietUninstall(L"ZEV Patched 1.0");
+    const auto [uninstaller, arguments] = UninstallCommand(L"ZEV Patched 1.0");
     ASSERT_FALSE(uninstaller.empty());
     const RunResult uninstall = RunProgram(uninstaller, arguments, L"C:\\");
     ASSERT_TRUE(uninstall.finished);
@@ -463,7 +453,7 @@ TEST(PatchWindow, NextAppliesThePatchAndASecondRunOnlyCancels) {
     ASSERT_TRUE(again.Wait(30000));
     EXPECT_EQ(again.ExitCode(), 22u);
 
-    const auto [uninstaller, arguments] = QuietUninstall(L"ZEV Patch Window 1.0");
+    const auto [uninstaller, arguments] = UninstallCommand(L"ZEV Patch Window 1.0");
     ASSERT_FALSE(uninstaller.empty());
     const RunResult uninstall = RunProgram(uninstaller, arguments, L"C:\\");
     ASSERT_TRUE(uninstall.finished);

@@ -171,7 +171,7 @@ TEST(Killed, NothingLostAndTheSamePackageRecovers) {
         const RunResult again = package.Run(WithoutRestart(L"/SILENT /D=\"" + s.folder + L"\""), kDeadline);
         EXPECT_TRUE(again.finished);
         EXPECT_EQ(again.exitCode, expected) << ReturnErrorText().value_or(L"").size();
-        const auto [program, arguments] = QuietUninstallCommand(std::wstring(kName) + L" 1.0");
+        const auto [program, arguments] = UninstallCommand(std::wstring(kName) + L" 1.0");
         EXPECT_FALSE(program.empty()) << "no uninstall command registered";
         if (!program.empty()) {
             const RunResult uninstall = RunProgram(program, arguments, L"C:\\", kDeadline);

@@ -6,6 +6,7 @@
 
 #include "core/codepage.h"
 #include "core/text.h"
+#include "harness/install_checks.h"
 #include "harness/process_runner.h"
 #include "harness/registry_keys.h"
 #include "harness/waits.h"
@@ -19,17 +20,8 @@ std::vector<std::wstring> Places(const std::vector<std::wstring>& roots) {
     return places;
 }
 
-std::pair<std::wstring, std::wstring> QuietUninstallCommand(const std::wstring& nameAndVersion) {
-    const auto command = platform::ReadRegistryString(HKEY_LOCAL_MACHINE, kUninstallKeys + nameAndVersion,
-                                                      L"QuietUninstallString", RegistryView::View32);
-    if (!command || command->empty() || command->front() != L'"')
-        return {};
-    const std::size_t close = command->find(L'"', 1);
-    return {command->substr(1, close - 1), Trim(command->substr(close + 1))};
-}
-
 bool UninstallQuietly(const std::wstring& nameAndVersion, const std::wstring& folder) {
-    const auto [program, arguments] = QuietUninstallCommand(nameAndVersion);
+    const auto [program, arguments] = UninstallCommand(nameAndVersion);
     if (program.empty()) {
         ADD_FAILURE() << "no uninstall command registered for " << WideToUtf8(nameAndVersion);
         return false;

@@ -13,10 +13,6 @@ namespace zev::test {
 // The shortcut folders and the case's own folders: where an install may leave something.
 std::vector<std::wstring> Places(const std::vector<std::wstring>& roots);
 
-// The registered quiet uninstall command of "Name 1.0", split into program and arguments; empty when
-// none is registered.
-std::pair<std::wstring, std::wstring> QuietUninstallCommand(const std::wstring& nameAndVersion);
-
 // Runs that command to its end and waits until `folder` is gone (the uninstaller deletes itself after
 // it ended). False, with a test failure, when there is no command or it does not end with 0.
 bool UninstallQuietly(const std::wstring& nameAndVersion, const std::wstring& folder);

@@ -106,4 +106,16 @@ void ForgetInstalledVersion(const std::wstring& nameAndVersion) {
     platform::DeleteRegistryTree(HKEY_CURRENT_USER, key, RegistryView::View64);
 }
 
+std::pair<std::wstring, std::wstring> UninstallCommand(const std::wstring& nameAndVersion,
+                                                       const wchar_t* value) {
+    const auto command = platform::ReadRegistryString(HKEY_LOCAL_MACHINE, kUninstallKeys + nameAndVersion,
+                                                      value, RegistryView::View32);
+    if (!command || command->empty() || command->front() != L'"')
+        return {};
+    const std::size_t close = command->find(L'"', 1);
+    if (close == std::wstring::npos)
+        return {};
+    return {command->substr(1, close - 1), Trim(command->substr(close + 1))};
+}
+
 } // namespace zev::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zev::test {
@@ -39,6 +40,12 @@ std::vector<std::wstring> FolderEntries(const std::wstring& folder);
 // Removes the Add/Remove entry of `nameAndVersion` ("Name 1.0") in both scopes, so that installing that
 // version again is a new install rather than the "already installed" end (12).
 void ForgetInstalledVersion(const std::wstring& nameAndVersion);
+
+// The uninstall command registered for `nameAndVersion` ("Name 1.0") in its Add/Remove entry (`value`:
+// "QuietUninstallString" or "UninstallString"), split into the quoted program and its arguments; empty
+// when there is none.
+std::pair<std::wstring, std::wstring> UninstallCommand(const std::wstring& nameAndVersion,
+                                                       const wchar_t* value = L"QuietUninstallString");
 
 // The 32-bit and 64-bit system folders of the test machine.
 std::wstring SystemFolder32();
