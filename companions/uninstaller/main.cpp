@@ -111,7 +111,9 @@ std::optional<int> RollBackFromJournal(const std::wstring& definitionPath, bool 
         folders.push_back(result.programFolder);
         folders.insert(folders.end(), result.parents.begin(), result.parents.end());
     }
-    if (EqualsNoCase(platform::FolderOf(self), programFolder))
+    // Started by its short name from a folder past MAX_PATH, it is still in the program folder.
+    if ((EqualsNoCase(platform::FolderOf(self), programFolder) ||
+         platform::SameFile(platform::FolderOf(self), programFolder)))
         RemoveAfterExit(self, folders);
     if (!report.notRemoved.empty())
         WriteLog(CleanProgramName(reading.journal->package), report);
@@ -217,7 +219,9 @@ int Run() {
                        definition->removeProgramFolders.end());
     }
     const std::wstring self = platform::ProgramPath();
-    if (EqualsNoCase(platform::FolderOf(self), programFolder)) {
+    // Started by its short name from a folder past MAX_PATH, it is still in the program folder.
+    if ((EqualsNoCase(platform::FolderOf(self), programFolder) ||
+         platform::SameFile(platform::FolderOf(self), programFolder))) {
         RemoveAfterExit(self, folders);
     } else {
         for (const std::wstring& folder : folders)

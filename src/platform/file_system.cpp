@@ -236,6 +236,35 @@ bool SetCurrentFolder(std::wstring_view path) {
     return SetCurrentDirectoryW(std::wstring(path).c_str()) != FALSE;
 }
 
+std::wstring StartablePath(std::wstring_view path) {
+    if (path.size() < MAX_PATH)
+        return std::wstring(path);
+    const std::wstring full = LongPath(path);
+    std::wstring shortPath(full.size() + 1, L'\0');
+    const DWORD length =
+        GetShortPathNameW(full.c_str(), shortPath.data(), static_cast<DWORD>(shortPath.size()));
+    if (length == 0 || length >= shortPath.size())
+        return std::wstring(path);
+    shortPath.resize(length);
+    if (shortPath.starts_with(L"\\\\?\\"))
+        shortPath.erase(0, 4);
+    return shortPath.size() < MAX_PATH ? shortPath : std::wstring(path);
+}
+
+bool SameFile(std::wstring_view a, std::wstring_view b) {
+    BY_HANDLE_FILE_INFORMATION info[2] = {};
+    const std::wstring_view paths[2] = {a, b};
+    for (int i = 0; i < 2; ++i) {
+        const UniqueFile file(CreateFileW(LongPath(paths[i]).c_str(), 0,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (!file || !GetFileInformationByHandle(file.get(), &info[i]))
+            return false;
+    }
+    return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+           info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+}
+
 std::wstring ProgramPath() {
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {

@@ -56,6 +56,14 @@ bool IsFolderWritable(std::wstring_view path);
 std::wstring CurrentFolder();
 bool SetCurrentFolder(std::wstring_view path);
 
+// A path the system can start a program from: the path itself, or its short (8.3) form when the path
+// passes MAX_PATH, which program starts do not take (the path itself when there is no short form).
+std::wstring StartablePath(std::wstring_view path);
+
+// True when both paths name one existing file or folder, whatever their form (a short 8.3 name, a long
+// one, another case).
+bool SameFile(std::wstring_view a, std::wstring_view b);
+
 // Full path of the running program file, and its folder.
 std::wstring ProgramPath();
 std::wstring ProgramFolder();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/text.h"
+#include "platform/file_system.h"
 #include "run/registry_views.h"
 #include "system/install_journal_file.h"
 #include "system/install_phases.h"
@@ -22,7 +23,8 @@ RegistrationFacts Facts(const Setup& setup) {
     facts.version = s.VERSION;
     facts.patch = setup.run.PackageType == L"Patch" && setup.run.InstallType == L"Patch";
     facts.patchedVersion = setup.run.Old.OldVersionFound;
-    facts.uninstallerPath = JoinPath(setup.folders.ProgramFolder, s.UninstallerName);
+    // The command must start even from a folder past MAX_PATH.
+    facts.uninstallerPath = platform::StartablePath(JoinPath(setup.folders.ProgramFolder, s.UninstallerName));
     facts.definitionPath = setup.install.UninstallDefinitionPath;
     facts.arpIcon = s.ARPICON;
     facts.publisher = s.PUBLISHER;

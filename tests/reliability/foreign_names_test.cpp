@@ -1,5 +1,5 @@
-// Names in any script, with "%", "&", "!" and blanks: the install puts every file in place with its
-// bytes, and the uninstall leaves the machine as it was before.
+// Names in any script, with "%", "&", "!" and blanks, and a program folder past 300 characters: the
+// install puts every file in place with its bytes, and the uninstall leaves the machine as it was before.
 // Figures in tests/reliability/README.md.
 #include <gtest/gtest.h>
 
@@ -32,6 +32,15 @@ const std::pair<const wchar_t*, const char*> kFiles[] = {
     {L"100% & more!.txt", "signs"},        {L"a b & c!\\%PATH% d%.txt", "signs, nested"},
 };
 
+// A program folder of more than 300 characters, in parts that have short (8.3) forms.
+std::wstring LongFolder() {
+    std::wstring folder = JoinPath(kRoot, L"Long path");
+    for (int part = 1; folder.size() <= 300; ++part)
+        folder =
+            JoinPath(folder, L"Part " + std::to_wstring(part) + L" of a long path " + std::wstring(40, L'x'));
+    return folder;
+}
+
 TEST(ForeignNames, InstallAndUninstallRoundTrip) {
     TestPackage package(L"foreign-names");
     package.CopySetup();
@@ -47,6 +56,7 @@ TEST(ForeignNames, InstallAndUninstallRoundTrip) {
         {"chinese and greek", JoinPath(kRoot, L"程序 文件夹 Πρόγραμμα")},
         {"arabic and accents", JoinPath(kRoot, L"برنامج تجريبي Café Crème Ñandú")},
         {"signs and blanks", JoinPath(kRoot, L"100% & more! %TEMP% here")},
+        {"a path past 300 characters", LongFolder()},
     };
     int wrongBytes = 0;
     int leftovers = 0;
