@@ -76,6 +76,13 @@ int RegisterAfterRestart(const std::wstring& folder) {
     return kExitFinished;
 }
 
+// Whether this program runs from the program folder; started by its short name from a folder past
+// MAX_PATH, its path names the folder in another form.
+bool InProgramFolder(const std::wstring& self, const std::wstring& programFolder) {
+    const std::wstring folder = platform::FolderOf(self);
+    return EqualsNoCase(folder, programFolder) || platform::SameFile(folder, programFolder);
+}
+
 // An install that was killed before it wrote the uninstall file left its journal beside where the file
 // would be: the same rollback setup's next run would do. A journal that is refused removes nothing.
 std::optional<int> RollBackFromJournal(const std::wstring& definitionPath, bool quiet) {
@@ -111,9 +118,7 @@ std::optional<int> RollBackFromJournal(const std::wstring& definitionPath, bool 
         folders.push_back(result.programFolder);
         folders.insert(folders.end(), result.parents.begin(), result.parents.end());
     }
-    // Started by its short name from a folder past MAX_PATH, it is still in the program folder.
-    if ((EqualsNoCase(platform::FolderOf(self), programFolder) ||
-         platform::SameFile(platform::FolderOf(self), programFolder)))
+    if (InProgramFolder(self, programFolder))
         RemoveAfterExit(self, folders);
     if (!report.notRemoved.empty())
         WriteLog(CleanProgramName(reading.journal->package), report);
@@ -219,9 +224,7 @@ int Run() {
                        definition->removeProgramFolders.end());
     }
     const std::wstring self = platform::ProgramPath();
-    // Started by its short name from a folder past MAX_PATH, it is still in the program folder.
-    if ((EqualsNoCase(platform::FolderOf(self), programFolder) ||
-         platform::SameFile(platform::FolderOf(self), programFolder))) {
+    if (InProgramFolder(self, programFolder)) {
         RemoveAfterExit(self, folders);
     } else {
         for (const std::wstring& folder : folders)
