@@ -24,7 +24,6 @@ namespace {
 
 constexpr wchar_t kName[] = L"ZEV Cancelled";
 constexpr wchar_t kUserKey[] = L"Software\\ZEVCancelled";
-constexpr wchar_t kRegisteredKey[] = L"Software\\ZEVTest\\Registered";
 constexpr RegistryView kView = RegistryView::View64;
 constexpr char kOriginal[] = "the user's own bytes, there before any install";
 constexpr wchar_t kAgree[] = L"I have read this, understand it, and agree to it";
@@ -38,15 +37,7 @@ struct Scene {
 };
 
 void SetTheScene(const Scene& s) {
-    RemoveTree(s.root);
-    MakeFolders(platform::FolderOf(s.outside));
-    platform::WriteFileBytes(s.outside, kOriginal);
-    platform::DeleteRegistryTree(HKEY_CURRENT_USER, kUserKey, kView);
-    platform::WriteRegistryString(HKEY_CURRENT_USER, kUserKey, L"Text", kView, L"old text");
-    platform::WriteRegistryDword(HKEY_CURRENT_USER, kUserKey, L"Doomed", kView, 5);
-    // Where the gated component records its registration: its key is there before, as on a machine where
-    // it was registered once.
-    platform::CreateRegistryKey(HKEY_CURRENT_USER, kRegisteredKey, kView);
+    zev::test::SetTheScene(s.root, s.outside, kUserKey, kOriginal);
 }
 
 void WritePackage(const TestPackage& package, const Scene& s) {

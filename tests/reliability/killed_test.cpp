@@ -27,7 +27,6 @@ namespace {
 
 constexpr wchar_t kName[] = L"ZEV Killed";
 constexpr wchar_t kUserKey[] = L"Software\\ZEVKilled";
-constexpr wchar_t kRegisteredKey[] = L"Software\\ZEVTest\\Registered";
 constexpr RegistryView kView = RegistryView::View64;
 constexpr char kOriginal[] = "the user's own bytes, there before any install";
 constexpr DWORD kDeadline = 60000;
@@ -41,18 +40,8 @@ struct Scene {
     std::wstring gate = folder + L"\\gate.dll";
 };
 
-// The machine as it is before the first run: the outside file with its bytes, a value the install
-// changes and one it deletes.
 void SetTheScene(const Scene& s) {
-    RemoveTree(s.root);
-    MakeFolders(platform::FolderOf(s.outside));
-    platform::WriteFileBytes(s.outside, kOriginal);
-    platform::DeleteRegistryTree(HKEY_CURRENT_USER, kUserKey, kView);
-    platform::WriteRegistryString(HKEY_CURRENT_USER, kUserKey, L"Text", kView, L"old text");
-    platform::WriteRegistryDword(HKEY_CURRENT_USER, kUserKey, L"Doomed", kView, 5);
-    // Other tests register a component of the same file name; its value is theirs, not this scene's.
-    platform::DeleteRegistryTree(HKEY_CURRENT_USER, kRegisteredKey, kView);
-    platform::CreateRegistryKey(HKEY_CURRENT_USER, kRegisteredKey, kView);
+    zev::test::SetTheScene(s.root, s.outside, kUserKey, kOriginal);
 }
 
 void WritePackage(const TestPackage& package, const Scene& s) {

@@ -7,9 +7,12 @@
 #include "core/codepage.h"
 #include "core/text.h"
 #include "harness/install_checks.h"
+#include "harness/machine.h"
+#include "harness/package.h"
 #include "harness/process_runner.h"
 #include "harness/registry_keys.h"
 #include "harness/waits.h"
+#include "platform/file_system.h"
 #include "platform/registry.h"
 
 namespace zev::test {
@@ -18,6 +21,19 @@ std::vector<std::wstring> Places(const std::vector<std::wstring>& roots) {
     std::vector<std::wstring> places = ShortcutFolders();
     places.insert(places.end(), roots.begin(), roots.end());
     return places;
+}
+
+void SetTheScene(const std::wstring& root, const std::wstring& outside, const std::wstring& userKey,
+                 const char* original) {
+    constexpr RegistryView view = RegistryView::View64;
+    RemoveTree(root);
+    MakeFolders(platform::FolderOf(outside));
+    platform::WriteFileBytes(outside, original);
+    platform::DeleteRegistryTree(HKEY_CURRENT_USER, userKey, view);
+    platform::WriteRegistryString(HKEY_CURRENT_USER, userKey, L"Text", view, L"old text");
+    platform::WriteRegistryDword(HKEY_CURRENT_USER, userKey, L"Doomed", view, 5);
+    platform::DeleteRegistryTree(HKEY_CURRENT_USER, L"Software\\ZEVTest\\Registered", view);
+    platform::CreateRegistryKey(HKEY_CURRENT_USER, L"Software\\ZEVTest\\Registered", view);
 }
 
 bool UninstallQuietly(const std::wstring& nameAndVersion, const std::wstring& folder) {
