@@ -87,7 +87,12 @@ my @linkTargets = map { $paths[$_ * int(@paths / ($links || 1))] } 0 .. $links -
 # Our definition: one <INSTALL> line per file, as the package builder writes them.
 my @definition = ('<PROGRAMINFO>', "NAME:$name", 'VERSION:1.0', '</PROGRAMINFO>', '<MISCELLANEOUS>',
                   'KEEPLOGFILE:1', '</MISCELLANEOUS>', '<INSTALL>', 'ERRORGENERATE:1');
-push @definition, map { 'app\\' . win($_) . '<TO><PROGRAMFOLDER>\\' . win($_) } @paths;
+# A definition holds at most 32,767 lines: a larger package names its folders by wildcard lines instead.
+if (@paths < 30000) {
+    push @definition, map { 'app\\' . win($_) . '<TO><PROGRAMFOLDER>\\' . win($_) } @paths;
+} else {
+    push @definition, map { 'app\\' . win($_) . '\\*.*<TO><PROGRAMFOLDER>\\' . win($_) } @folderList;
+}
 push @definition, '</INSTALL>';
 if ($values > 0) {
     push @definition, '<REGISTRY>';

@@ -6,7 +6,8 @@
 #
 #   bench/run.sh            packages one, many 1,000, many 10,000 and big; median of 5 runs after a
 #                           discarded first run, then median of 3 runs with the page cache dropped
-#                           before each program measured (cold cache)
+#                           before each program measured (cold cache); then many 100,000, ours only,
+#                           one run (whether memory grows with the package)
 #   bench/run.sh --quick    packages one, many 1,000 and big/10; one run after a discarded first run,
 #                           cold cache for our program on package one only (keeps the script working in
 #                           CI; it asserts nothing about speed)
@@ -132,9 +133,13 @@ else
         "many-1000|Bench Many1k|1000|10|0|0|0|0"
         "many-10000|Bench Many10k|10000|100|0|0|0|0"
         "big|Bench Big|2000|50|209715200|40|100|10"
+        "many-100000|Bench Many100k|100000|1000|0|0|0|0"
     )
     cold_ids=" one many-1000 many-10000 big "
+    # Its peers would add the best part of an hour; the smaller packages compare them already.
+    ours_only_ids=" many-100000 "
 fi
+ours_only_ids=${ours_only_ids:-}
 cold_programs=${cold_programs:-ours raw nsis msi}
 # msiexec under Wine spends minutes per thousand components: the largest package goes without it.
 no_msi_ids=" many-100000 "
@@ -267,6 +272,69 @@ ours_uninstall=unknown
 msi_works=unknown
 
 # --- the runs ----------------------------------------------------------------------------------------
+# One function per program measured (for the package of the loop below): every run takes them in a fresh random order, so that no
+# program always runs right after the same neighbour (warm caches, a wineserver still busy).
+measure_ours() {
+    # Ours: install, then uninstall with the uninstaller it installed.
+    clean "${ours_clean[@]}"
+    measure "$folder" "\"setup.exe\" /SILENT /D=\"$ours_dir\""
+    expect_exit "setup.exe ($id)"
+    add_sample "$id.install$tag.ours" "$m_ms" "$run"
+    add_sample "$id$tag.ws" "$m_ws" "$run"
+    add_sample "$id$tag.private" "$m_private" "$run"
+    if [ $ours_uninstall = yes ]; then
+        # The uninstaller removes its own file and the folder through a copy of itself after it ended:
+        # the clock runs until both are gone.
+        measure "$folder" "\"$ours_dir\\$uninstaller\" \"$ours_dir\\ZEVun.dat\" /AUTO" \
+            "$ours_dir\\$uninstaller" "$ours_dir"
+        expect_exit "$uninstaller ($id)"
+        add_sample "$id.uninstall$tag.ours" "$m_ms" "$run"
+        add_sample "$id$tag.uninstall.ws" "$m_ws" "$run"
+        add_sample "$id$tag.uninstall.private" "$m_private" "$run"
+        if [ "$m_gone" != 1 ] && [ "$run" -gt 0 ]; then
+            not_gone+=" $id$tag"
+        fi
+    fi
+}
+measure_raw() {
+    # The floor: copy the tree, delete the tree.
+    clean "$raw_dir"
+    measure "$folder" "\"$rawcopy\" copy \"$(winpath "$folder/app")\" \"$raw_dir\""
+    expect_exit "rawcopy copy ($id)"
+    add_sample "$id.install$tag.raw" "$m_ms" "$run"
+    measure "$folder" "\"$rawcopy\" delete \"$raw_dir\""
+    expect_exit "rawcopy delete ($id)"
+    add_sample "$id.uninstall$tag.raw" "$m_ms" "$run"
+}
+measure_nsis() {
+    # NSIS: silent install; its uninstaller run in place (_?=) so that the wait covers the work.
+    clean "$nsis_dir" "$programs_all\\$name NSIS" /KEY "Software\\$name NSIS"
+    measure "$folder" "\"$(winpath "$nsis_exe")\" /S /D=$nsis_dir"
+    expect_exit "NSIS installer ($id)"
+    add_sample "$id.install$tag.nsis" "$m_ms" "$run"
+    measure "$folder" "\"$nsis_dir\\uninst.exe\" /S _?=$nsis_dir"
+    expect_exit "NSIS uninstaller ($id)"
+    add_sample "$id.uninstall$tag.nsis" "$m_ms" "$run"
+}
+measure_msi() {
+    # MSI, when msiexec works here.
+    [ "$msi_works" != no ] || return 0
+    [[ $no_msi_ids != *" $id "* ]] || return 0
+    measure "$folder" "C:\\windows\\system32\\msiexec.exe /i \"$(winpath "$msi_file")\" /qn INSTALLDIR=\"$msi_dir\""
+    if [ "$m_exit" != 0 ] || [ ! -d "$WINEPREFIX/drive_c/bench/$id-msi" ]; then
+        echo "bench: msiexec /i ended with $m_exit here; MSI rows are left out" | tee -a "$log"
+        msi_works=no
+    else
+        msi_works=yes
+        add_sample "$id.install$tag.msi" "$m_ms" "$run"
+        # Wine's msiexec resolves the folder anew on removal: it is given again.
+        measure "$folder" "C:\\windows\\system32\\msiexec.exe /x \"$(winpath "$msi_file")\" /qn INSTALLDIR=\"$msi_dir\""
+        expect_exit "msiexec /x ($id)"
+        add_sample "$id.uninstall$tag.msi" "$m_ms" "$run"
+    fi
+    clean "$msi_dir"
+}
+
 for shape in "${package_shapes[@]}"; do
     IFS='|' read -r id name files folders total large values links <<<"$shape"
     folder=$work/packages/$id
@@ -278,6 +346,15 @@ for shape in "${package_shapes[@]}"; do
         /KEYS 'Software\Microsoft\Windows\CurrentVersion\Uninstall' "$name")
     uninstaller="Uninstall-${name// /}.exe"
     echo "== $id: $files files"
+
+    if [[ $ours_only_ids == *" $id "* ]]; then
+        # One measured run of ours, with no discarded first run.
+        tag=""
+        run=1
+        measure_ours
+        clean "${ours_clean[@]}"
+        continue
+    fi
 
     # Probe ours once, to learn which phases it has, then build the peers to match.
     clean "${ours_clean[@]}"
@@ -313,69 +390,6 @@ for shape in "${package_shapes[@]}"; do
         (cd "$folder" && wixl -a x64 -o "peer-$form.msi" "peer-$form.wxs" >>"$log" 2>&1)
     fi
     result[$id.nsis.size]=$(stat -c %s "$nsis_exe")
-
-    # One function per program measured: every run takes them in a fresh random order, so that no
-    # program always runs right after the same neighbour (warm caches, a wineserver still busy).
-    measure_ours() {
-        # Ours: install, then uninstall with the uninstaller it installed.
-        clean "${ours_clean[@]}"
-        measure "$folder" "\"setup.exe\" /SILENT /D=\"$ours_dir\""
-        expect_exit "setup.exe ($id)"
-        add_sample "$id.install$tag.ours" "$m_ms" "$run"
-        add_sample "$id$tag.ws" "$m_ws" "$run"
-        add_sample "$id$tag.private" "$m_private" "$run"
-        if [ $ours_uninstall = yes ]; then
-            # The uninstaller removes its own file and the folder through a copy of itself after it ended:
-            # the clock runs until both are gone.
-            measure "$folder" "\"$ours_dir\\$uninstaller\" \"$ours_dir\\ZEVun.dat\" /AUTO" \
-                "$ours_dir\\$uninstaller" "$ours_dir"
-            expect_exit "$uninstaller ($id)"
-            add_sample "$id.uninstall$tag.ours" "$m_ms" "$run"
-            add_sample "$id$tag.uninstall.ws" "$m_ws" "$run"
-            add_sample "$id$tag.uninstall.private" "$m_private" "$run"
-            if [ "$m_gone" != 1 ] && [ "$run" -gt 0 ]; then
-                not_gone+=" $id$tag"
-            fi
-        fi
-    }
-    measure_raw() {
-        # The floor: copy the tree, delete the tree.
-        clean "$raw_dir"
-        measure "$folder" "\"$rawcopy\" copy \"$(winpath "$folder/app")\" \"$raw_dir\""
-        expect_exit "rawcopy copy ($id)"
-        add_sample "$id.install$tag.raw" "$m_ms" "$run"
-        measure "$folder" "\"$rawcopy\" delete \"$raw_dir\""
-        expect_exit "rawcopy delete ($id)"
-        add_sample "$id.uninstall$tag.raw" "$m_ms" "$run"
-    }
-    measure_nsis() {
-        # NSIS: silent install; its uninstaller run in place (_?=) so that the wait covers the work.
-        clean "$nsis_dir" "$programs_all\\$name NSIS" /KEY "Software\\$name NSIS"
-        measure "$folder" "\"$(winpath "$nsis_exe")\" /S /D=$nsis_dir"
-        expect_exit "NSIS installer ($id)"
-        add_sample "$id.install$tag.nsis" "$m_ms" "$run"
-        measure "$folder" "\"$nsis_dir\\uninst.exe\" /S _?=$nsis_dir"
-        expect_exit "NSIS uninstaller ($id)"
-        add_sample "$id.uninstall$tag.nsis" "$m_ms" "$run"
-    }
-    measure_msi() {
-        # MSI, when msiexec works here.
-        [ "$msi_works" != no ] || return 0
-        [[ $no_msi_ids != *" $id "* ]] || return 0
-        measure "$folder" "C:\\windows\\system32\\msiexec.exe /i \"$(winpath "$msi_file")\" /qn INSTALLDIR=\"$msi_dir\""
-        if [ "$m_exit" != 0 ] || [ ! -d "$WINEPREFIX/drive_c/bench/$id-msi" ]; then
-            echo "bench: msiexec /i ended with $m_exit here; MSI rows are left out" | tee -a "$log"
-            msi_works=no
-        else
-            msi_works=yes
-            add_sample "$id.install$tag.msi" "$m_ms" "$run"
-            # Wine's msiexec resolves the folder anew on removal: it is given again.
-            measure "$folder" "C:\\windows\\system32\\msiexec.exe /x \"$(winpath "$msi_file")\" /qn INSTALLDIR=\"$msi_dir\""
-            expect_exit "msiexec /x ($id)"
-            add_sample "$id.uninstall$tag.msi" "$m_ms" "$run"
-        fi
-        clean "$msi_dir"
-    }
 
     tag=""
     for run in $(seq 0 "$runs"); do
@@ -502,6 +516,10 @@ msi_cell() {
 # One row of the times table: package label, step, and the key of the step ("install", "uninstall.cold").
 times_row() {
     local id=$1 label=$2 text=$3 step=$4
+    if [[ $ours_only_ids == *" $id "* ]]; then
+        echo "| $label | $text | $(timed "$id.$step.ours") | not measured (see notes) | not measured | not measured | – | – |"
+        return
+    fi
     echo "| $label | $text | $(timed "$id.$step.ours") | $(timed "$id.$step.raw")" \
         "| $(timed "$id.$step.nsis") | $(msi_cell "$id.$step.msi")" \
         "| $(ratio "${result[$id.$step.ours]:-}" "${result[$id.$step.raw]:-}")" \
@@ -657,9 +675,14 @@ report=$work/results/$report_name
             echo "- MSI is left out for $id: one component per file makes wixl and msiexec too slow at this size$local_estimate."
         fi
     done
-    if [ $large_run = 0 ] && [ $quick = 0 ]; then
-        echo "- the 100,000-file package is measured by \`bench/run.sh --large\` (bench/results/large.md)."
-    fi
+    for shape in "${package_shapes[@]}"; do
+        IFS='|' read -r id _ <<<"$shape"
+        if [[ $ours_only_ids == *" $id "* ]]; then
+            echo "- $id: ours only, 1 run without a discarded first run (its peers would add the best part of an hour;" \
+                "\`bench/run.sh --large\` measures them beside it); its definition names its folders by wildcard lines, since a" \
+                "definition holds at most 32,767 lines."
+        fi
+    done
     echo "- raw copy: bench/rawcopy.exe (FindFirstFileW, CreateDirectoryW, CopyFileW); delete tree: the same program" \
         "with DeleteFileW and RemoveDirectoryW."
     echo "- NSIS: makensis $(makensis -VERSION 2>/dev/null), Target amd64-unicode, SetCompress off, \`/S /D=...\`;" \
