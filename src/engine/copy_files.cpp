@@ -95,8 +95,9 @@ private:
     bool FreshFolder(const std::wstring& folder) const;
     // Copies into the install (counting the size) and remembers what this run wrote.
     CopyOutcome Copy(const std::wstring& source, const std::wstring& target) {
-        // Only a file that was not there is the journal's to remove; a replaced one has its backup.
-        if (!platform::FileExists(target))
+        // Only a file that was not there is the journal's to remove; a replaced one has its backup. The
+        // record is written before the file is made, so a killed run leaves no file it does not name.
+        if (!TargetExists(target))
             JournalChange(setup_, JournalKind::File, target);
         CopyOutcome outcome = CopyFileRaw(setup_, source, target, true);
         if (outcome)

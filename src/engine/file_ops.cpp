@@ -7,6 +7,7 @@
 #include "core/setup_error.h"
 #include "core/text.h"
 #include "engine/copy_rules.h"
+#include "platform/file_copy.h"
 #include "platform/file_system.h"
 #include "platform/handles.h"
 #include "platform/process.h"
@@ -18,26 +19,16 @@ namespace {
 
 constexpr std::size_t kMaxFoundFiles = 100000;
 
-bool ByteCopy(const std::wstring& source, const std::wstring& target) {
-    platform::UniqueFile in(CreateFileW(platform::LongPath(source).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                        nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!in)
-        return false;
-    platform::UniqueFile out(CreateFileW(platform::LongPath(target).c_str(), GENERIC_WRITE, 0, nullptr,
-                                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!out)
-        return false;
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        DWORD read = 0;
-        if (!ReadFile(in.get(), buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr))
-            return false;
-        if (read == 0)
-            return true;
-        DWORD written = 0;
-        if (!WriteFile(out.get(), buffer.data(), read, &written, nullptr) || written != read)
-            return false;
+// The system's own copy, for a source our copy could not open (held open for writing by another program).
+platform::FileCopyResult SystemCopy(const std::wstring& source, const std::wstring& target) {
+    platform::FileCopyResult result;
+    result.sourceSize = FileSize(source);
+    if (!CopyFileW(platform::LongPath(source).c_str(), platform::LongPath(target).c_str(), FALSE)) {
+        result.error = GetLastError();
+        return result;
     }
+    result.written = FileSize(target).value_or(0);
+    return result;
 }
 
 void Collect(const std::wstring& folder, const std::wstring& pattern, FindKind kind, bool recursive,
@@ -143,15 +134,23 @@ std::optional<std::uint64_t> FileSize(const std::wstring& path) {
 
 CopyOutcome CopyFileRaw(Setup& setup, const std::wstring& source, const std::wstring& target,
                         bool countSize) {
+    using platform::CopyKeeps;
+    // From a medium marked by "cdflag.dat" only the bytes come: its read-only marks stay behind.
+    platform::FileCopyResult copy;
+    if (setup.run.CdFlag) {
+        copy = platform::CopyFileData(source, target, CopyKeeps::BytesOnly);
+    } else {
+        copy = platform::CopyFileData(source, target, CopyKeeps::AttributesAndTime);
+        if (!copy)
+            copy = SystemCopy(source, target);
+        if (!copy)
+            copy = platform::CopyFileData(source, target, CopyKeeps::BytesOnly);
+    }
     CopyOutcome outcome;
-    outcome.sourceSize = FileSize(source);
-    if (!setup.run.CdFlag)
-        outcome.copied =
-            CopyFileW(platform::LongPath(source).c_str(), platform::LongPath(target).c_str(), FALSE) != FALSE;
-    if (!outcome.copied)
-        outcome.copied = ByteCopy(source, target);
+    outcome.copied = static_cast<bool>(copy);
+    outcome.sourceSize = copy.sourceSize;
     if (outcome.copied)
-        outcome.targetSize = FileSize(target);
+        outcome.targetSize = copy.written;
     KeepWindowsAlive(setup);
     if (outcome.targetSize && countSize)
         setup.install.InstalledKilobytes += *outcome.targetSize / 1024;

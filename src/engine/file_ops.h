@@ -29,7 +29,7 @@ std::vector<std::wstring> FindFiles(const std::wstring& folder, const std::wstri
 // rules, in alphabetical order.
 std::vector<std::wstring> FilesMatching(const std::wstring& folder, const std::wstring& pattern);
 
-// What a copy did: whether the target was written, and both sizes as read around the copy.
+// What a copy did: whether the target was written, the source's size and the bytes the target got.
 struct CopyOutcome {
     bool copied = false;
     std::optional<std::uint64_t> sourceSize;
@@ -39,8 +39,9 @@ struct CopyOutcome {
     bool Complete() const { return copied && targetSize && targetSize == sourceSize; }
 };
 
-// Copies a file, replacing the target; a plain byte copy when the system's copy fails (or always from a
-// medium marked by "cdflag.dat"). With `countSize` the target's size is added to the installed total.
+// Copies a file, replacing the target, with the source's attributes and last-write time; the system's
+// copy when ours cannot read the source, a plain byte copy when that fails too (or always from a medium
+// marked by "cdflag.dat"). With `countSize` the target's size is added to the installed total.
 CopyOutcome CopyFileRaw(Setup& setup, const std::wstring& source, const std::wstring& target, bool countSize);
 
 // Lets window messages run, at most every few tens of milliseconds: often enough for the windows,

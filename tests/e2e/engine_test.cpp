@@ -10,6 +10,7 @@
 #include "harness/package.h"
 #include "harness/registry_keys.h"
 #include "platform/file_system.h"
+#include "platform/handles.h"
 #include "platform/registry.h"
 #include "shared/expected_texts.h"
 
@@ -118,6 +119,85 @@ TEST(InstallSequence, FilesFoldersAndLog) {
                          L" - END Processing Run Program items",
                          L" - END Program Installation"}));
     EXPECT_EQ(lines.back(), L"**PROGRAM INSTALLATION COMPLETE!**");
+}
+
+// A fixed last-write time, far from the time of the run.
+void SetOldWriteTime(const std::wstring& path) {
+    const SYSTEMTIME old = {2001, 2, 0, 3, 4, 5, 6, 0};
+    FILETIME time;
+    SystemTimeToFileTime(&old, &time);
+    platform::UniqueFile file(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                          OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &time));
+}
+
+std::optional<WIN32_FILE_ATTRIBUTE_DATA> FileData(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
+        return std::nullopt;
+    return data;
+}
+
+constexpr DWORD kShownAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+// The copy carries the source's read-only and hidden marks and its last-write time, for an empty file and
+// for one larger than a single read as for a small one; from a medium marked by "cdflag.dat" only the
+// bytes come.
+TEST(InstallSequence, CopiesKeepAttributesAndLastWriteTime) {
+    struct Source {
+        const wchar_t* name;
+        std::string bytes;
+        DWORD attributes;
+    };
+    std::string large(3 * 1024 * 1024 + 17, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 7 + i / 4096);
+    const Source sources[] = {
+        {L"plain.txt", "plain", 0},
+        {L"hidden.txt", "hidden", FILE_ATTRIBUTE_HIDDEN},
+        {L"both.txt", "read-only and hidden", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN},
+        {L"empty.txt", "", FILE_ATTRIBUTE_READONLY},
+        {L"large.bin", large, 0},
+    };
+    for (const bool cdFlag : {false, true}) {
+        SCOPED_TRACE(cdFlag ? "from a medium marked by cdflag.dat" : "from an ordinary folder");
+        TestPackage package(cdFlag ? L"engine-attributes-cd" : L"engine-attributes");
+        package.CopySetup();
+        std::vector<std::wstring> install;
+        for (const Source& source : sources) {
+            package.WriteFile(source.name, source.bytes);
+            SetOldWriteTime(package.Path(source.name));
+            if (source.attributes) {
+                ASSERT_TRUE(SetFileAttributesW(package.Path(source.name).c_str(), source.attributes));
+            }
+            install.push_back(std::wstring(source.name) + L"<TO><PROGRAMFOLDER>");
+        }
+        if (cdFlag)
+            package.WriteFile(L"cdflag.dat", "");
+        package.WriteDefinition(Definition(cdFlag ? L"Engine Attributes CD" : L"Engine Attributes", install));
+        const std::wstring folder = ProgramFolderFor(cdFlag ? L"EngineAttributesCD" : L"EngineAttributes");
+
+        const RunResult result = package.Run(InstallTo(folder));
+
+        ASSERT_TRUE(result.finished);
+        EXPECT_EQ(result.exitCode, 0u) << ReturnErrorText().value_or(L"");
+        for (const Source& source : sources) {
+            SCOPED_TRACE(std::string(source.name, source.name + wcslen(source.name)));
+            const auto from = FileData(package.Path(source.name));
+            const auto to = FileData(JoinPath(folder, source.name));
+            ASSERT_TRUE(from && to);
+            EXPECT_EQ(FileBytes(JoinPath(folder, source.name)), source.bytes);
+            const bool sameTime = CompareFileTime(&from->ftLastWriteTime, &to->ftLastWriteTime) == 0;
+            if (cdFlag) {
+                EXPECT_EQ(to->dwFileAttributes & kShownAttributes, 0u);
+                EXPECT_FALSE(sameTime);
+            } else {
+                EXPECT_EQ(to->dwFileAttributes & kShownAttributes, source.attributes);
+                EXPECT_TRUE(sameTime);
+            }
+        }
+    }
 }
 
 TEST(InstallSequence, LogGoesUnlessKept) {
