@@ -13,8 +13,9 @@ namespace zev::platform {
 
 namespace {
 
-// Large enough that a small file is one read and one write, small enough to stay in the cache.
-constexpr std::uint64_t kChunk = 1 << 20;
+// A small file is one read and one write. Larger pieces measured slower, not faster: 20 files of 5 MB
+// took several times as long in pieces of 1 MB or 256 KB as in pieces of 64 KB.
+constexpr std::uint64_t kChunk = 64 * 1024;
 
 // What the system's copy carries over of the source's attributes.
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
