@@ -5,11 +5,14 @@
 namespace zev {
 
 InstallAttemptStart SaveAttemptStart(const Setup& setup) {
+    if (setup.run.SilentMode != 0)
+        return {std::nullopt, setup.run.SetupExitCode};
     return {setup.settings, setup.run.SetupExitCode};
 }
 
 void ReturnToAttemptStart(Setup& setup, InstallAttemptStart start) {
-    setup.settings = std::move(start.settings);
+    if (start.settings)
+        setup.settings = std::move(*start.settings);
     setup.run.SetupExitCode = start.exitCode;
     InstallState fresh;
     fresh.ForceRestorePoint = setup.install.ForceRestorePoint; // Alt+F11

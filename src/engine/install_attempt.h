@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "run/setup.h"
 
 namespace zev {
@@ -8,7 +10,8 @@ namespace zev {
 // of the package are already in the chosen one) leaves the run as it found it, so that the next attempt
 // starts from the window's state and not from the lists the first one has already filled in.
 struct InstallAttemptStart {
-    Settings settings;
+    // Only a run with a window can go back; the others keep no second copy of a large package's lists.
+    std::optional<Settings> settings;
     int exitCode = 0;
 };
 
