@@ -7,9 +7,13 @@
 
 namespace zev::platform {
 
+UniqueFile CreateNewFile(std::wstring_view path) {
+    return UniqueFile(CreateFileW(LongPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
 bool WriteNewFile(std::wstring_view path, std::string_view bytes) {
-    const UniqueFile file(CreateFileW(LongPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueFile file = CreateNewFile(path);
     if (!file)
         return false;
     DWORD written = 0;

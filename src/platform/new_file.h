@@ -2,7 +2,12 @@
 
 #include <string_view>
 
+#include "platform/handles.h"
+
 namespace zev::platform {
+
+// A file that must not exist yet, opened for writing: an existing file is never replaced.
+UniqueFile CreateNewFile(std::wstring_view path);
 
 // Writes a file that must not exist yet: an existing file is never replaced. False on any failure.
 bool WriteNewFile(std::wstring_view path, std::string_view bytes);

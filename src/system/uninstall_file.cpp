@@ -74,15 +74,42 @@ UninstallFileContent Content(const Setup& setup) {
     return c;
 }
 
+// ANSI as always while every name fits; otherwise UTF-8 with its mark, never a "?" the uninstaller would
+// take for a wildcard.
+bool FitsAnsiThroughout(const UninstallFileContent& c) {
+    bool fits = true;
+    ForEachUninstallFileLine(c, [&fits](std::wstring_view line) { fits = fits && FitsAnsi(line); });
+    return fits;
+}
+
+// Written line by line through a small buffer: a large package's list is never held as one text.
+bool WriteNew(const std::wstring& path, const UninstallFileContent& c) {
+    constexpr std::size_t kBufferSize = 64 * 1024;
+    const bool ansi = FitsAnsiThroughout(c);
+    const platform::UniqueFile file = platform::CreateNewFile(path);
+    if (!file)
+        return false;
+    std::string pending(ansi ? std::string_view() : kUtf8Mark);
+    bool written = true;
+    ForEachUninstallFileLine(c, [&](std::wstring_view line) {
+        if (!written)
+            return;
+        pending += ansi ? ExactAnsi(line).value_or(std::string()) : WideToUtf8(line);
+        pending += "\r\n";
+        if (pending.size() >= kBufferSize) {
+            written = platform::WriteAll(file, pending);
+            pending.clear();
+        }
+    });
+    return written && platform::WriteAll(file, pending);
+}
+
 } // namespace
 
 void WriteUninstallFile(Setup& setup) {
     const std::wstring& path = setup.install.UninstallDefinitionPath;
-    // ANSI as always while every name fits; otherwise UTF-8 with its mark, never a "?" the uninstaller
-    // would take for a wildcard.
-    const std::string bytes = TextFileBytes(UninstallFileText(Content(setup)));
     // Without it nothing of this install could be undone later: the install fails and is rolled back.
-    if (path.empty() || !platform::WriteNewFile(path, bytes))
+    if (path.empty() || !WriteNew(path, Content(setup)))
         throw SetupError(75, L"The uninstall information file " + path + L" could not be written");
     // Hidden and read-only, so that it is neither deleted nor edited by accident; failing that it stays
     // visible.

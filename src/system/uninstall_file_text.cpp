@@ -8,10 +8,8 @@ namespace {
 
 class Lines {
 public:
-    void Add(std::wstring_view line) {
-        text_.append(line);
-        text_.append(L"\r\n");
-    }
+    explicit Lines(const UninstallLineSink& sink) : sink_(sink) {}
+    void Add(std::wstring_view line) { sink_(line); }
     void Blank() { Add(L""); }
     void Flag(std::wstring_view key, bool on) { Add(std::wstring(key) + (on ? L"1" : L"0")); }
     void Keyed(std::wstring_view key, std::wstring_view value) {
@@ -26,10 +24,9 @@ public:
         Add(L"</" + std::wstring(tag) + L">");
         Blank();
     }
-    std::wstring Take() { return std::move(text_); }
 
 private:
-    std::wstring text_;
+    const UninstallLineSink& sink_;
 };
 
 void Banner(Lines& out, const UninstallFileContent& c) {
@@ -116,8 +113,8 @@ std::wstring BannerLine(std::wstring_view text) {
     return line + L"*";
 }
 
-std::wstring UninstallFileText(const UninstallFileContent& c) {
-    Lines out;
+void ForEachUninstallFileLine(const UninstallFileContent& c, const UninstallLineSink& sink) {
+    Lines out(sink);
     Banner(out, c);
     ProgramInfo(out, c);
     Miscellaneous(out, c);
@@ -132,7 +129,15 @@ std::wstring UninstallFileText(const UninstallFileContent& c) {
     out.Section(L"RUNPROGRAMS", c.runPrograms);
     out.Section(L"REMOVEPROGRAMFOLDERS", c.programFolderParents);
     out.Add(kUninstallFileEndStart + c.name + c.version + L"*****");
-    return out.Take();
+}
+
+std::wstring UninstallFileText(const UninstallFileContent& c) {
+    std::wstring text;
+    ForEachUninstallFileLine(c, [&text](std::wstring_view line) {
+        text.append(line);
+        text.append(L"\r\n");
+    });
+    return text;
 }
 
 std::wstring UninstallFileName(int number) {

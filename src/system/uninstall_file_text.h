@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,10 +41,11 @@ struct UninstallFileContent {
     std::vector<std::wstring> miscellaneousRecords;
 
     // <UNINSTALLFILES>
-    std::vector<std::wstring> installedFiles; // in copy order
-    bool listUninstaller = false;             // the uninstaller itself follows the installed files
+    // The install's own lists, seen in place: a large package's are not copied.
+    std::span<const std::wstring> installedFiles; // in copy order
+    bool listUninstaller = false;                 // the uninstaller itself follows the installed files
     std::vector<std::wstring> uninstallFileList;
-    std::vector<std::wstring> createdFolders; // sorted: every folder before its subfolders
+    std::span<const std::wstring> createdFolders; // sorted: every folder before its subfolders
 
     std::vector<std::wstring> oldRegistry; // an earlier version's statements (upgrades)
     std::vector<std::wstring> registry;
@@ -56,6 +59,11 @@ inline constexpr wchar_t kUninstallFileEndStart[] = L"*****END OF UNINSTALL DEFI
 // A banner line: `text`, spaces up to 63 characters and "*"; text of 64 characters or more gets one
 // space before the "*".
 std::wstring BannerLine(std::wstring_view text);
+
+using UninstallLineSink = std::function<void(std::wstring_view)>;
+
+// Every line of the file in order, without its CR LF: the file is written as they come.
+void ForEachUninstallFileLine(const UninstallFileContent& content, const UninstallLineSink& sink);
 
 // The whole file, every line ending in CR LF.
 std::wstring UninstallFileText(const UninstallFileContent& content);

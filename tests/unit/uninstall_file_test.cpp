@@ -38,6 +38,12 @@ TEST(UninstallFileText, BannerPadding) {
     EXPECT_EQ(BannerLine(L"*UNINSTALL DEFINITION FILE"), expected::kUninstallFileTitle);
 }
 
+// The content sees the install's lists in place: they outlive it.
+const std::vector<std::wstring> kSmallInstalledFiles = {L"C:\\Apps\\Tiny\\a.exe",
+                                                        L"C:\\Apps\\Tiny\\sub\\b.txt"};
+const std::vector<std::wstring> kSmallCreatedFolders = {L"C:\\Apps\\Tiny\\sub", L"C:\\Apps\\Tiny\\sub\\deep",
+                                                        L"C:\\Links"};
+
 UninstallFileContent SmallContent() {
     UninstallFileContent c;
     c.name = L"Tiny";
@@ -52,10 +58,10 @@ UninstallFileContent SmallContent() {
     c.loggedOnUser = L"VM\\root";
     c.language = 100;
     c.uninstallShellRefresh = 0;
-    c.installedFiles = {L"C:\\Apps\\Tiny\\a.exe", L"C:\\Apps\\Tiny\\sub\\b.txt"};
+    c.installedFiles = kSmallInstalledFiles;
     c.listUninstaller = true;
     c.uninstallFileList = {L"C:\\Apps\\Tiny\\data.log", L"C:\\Links\\Tiny.lnk"};
-    c.createdFolders = {L"C:\\Apps\\Tiny\\sub", L"C:\\Apps\\Tiny\\sub\\deep", L"C:\\Links"};
+    c.createdFolders = kSmallCreatedFolders;
     c.registry = {L"DELETEVALUE:[32BIT]HKEY_CURRENT_USER\\Software\\Tiny<VALUE>Path"};
     c.programFolderParents = {L"C:\\Apps"};
     return c;
