@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <unordered_set>
 
 #include "core/text.h"
 #include "core/version_compare.h"
@@ -14,6 +13,7 @@
 #include "engine/in_use_replacement.h"
 #include "engine/progress.h"
 #include "engine/registration.h"
+#include "engine/written_paths.h"
 #include "log/install_log_lines.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
@@ -128,7 +128,7 @@ private:
     bool register_ = false;
     bool stop_ = false;
     std::wstring knownFolder_;
-    std::unordered_set<std::wstring> written_;
+    WrittenPaths written_;
 };
 
 void FilePhase::Failed(const InstallEntry& entry, long number, const std::wstring& description) {
@@ -243,7 +243,7 @@ bool FilePhase::FreshFolder(const std::wstring& folder) const {
 
 bool FilePhase::TargetExists(const std::wstring& target) const {
     if (FreshFolder(Split(target).folder))
-        return written_.count(ToUpper(target)) != 0;
+        return written_.MayHold(ToUpper(target)) && platform::FileExists(target);
     return platform::FileExists(target);
 }
 
