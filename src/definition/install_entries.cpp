@@ -14,9 +14,17 @@ bool IsSystemFolderWildcard(const std::wstring& line, const std::wstring& system
            upper.find(L"<SYSTEMFOLDER64BIT>") != std::wstring::npos;
 }
 
-InstallEntriesResult ParseInstallEntries(std::span<const std::wstring> lines, const std::wstring& uninstallerName,
-                                         const std::wstring& initCurrentDir, const std::wstring& systemFolder) {
+InstallEntriesResult ParseInstallEntries(std::span<const std::wstring> lines,
+                                         const std::wstring& uninstallerName,
+                                         const std::wstring& initCurrentDir,
+                                         const std::wstring& systemFolder) {
     InstallEntriesResult result;
+    // Every source begins with the package's folder: the list keeps it once.
+    result.entries = InstallEntryList(initCurrentDir);
+    std::size_t characters = 0;
+    for (const std::wstring& line : lines)
+        characters += line.size();
+    result.entries.reserve(lines.size(), characters);
     std::int16_t errorMode = 1;
     std::int16_t overwriteMode = 0;
     for (const std::wstring& raw : lines) {
@@ -40,14 +48,16 @@ InstallEntriesResult ParseInstallEntries(std::span<const std::wstring> lines, co
         InstallEntry entry;
         const std::wstring sourceText = Trim(line.substr(0, to));
         std::wstring target = Trim(line.substr(to + 4));
-        for (const auto& [tag, mode] : {std::pair{L"<NOREG>", 1}, std::pair{L"<REG32>", 2}, std::pair{L"<REG64>", 3}}) {
+        for (const auto& [tag, mode] :
+             {std::pair{L"<NOREG>", 1}, std::pair{L"<REG32>", 2}, std::pair{L"<REG64>", 3}}) {
             const std::size_t at = ToUpper(target).find(tag);
             if (at != std::wstring::npos) {
                 entry.registrationMode = static_cast<std::int16_t>(mode);
                 target.resize(at);
             }
         }
-        entry.source = sourceText.starts_with(L"\\") ? initCurrentDir + sourceText : initCurrentDir + L"\\" + sourceText;
+        entry.source =
+            sourceText.starts_with(L"\\") ? initCurrentDir + sourceText : initCurrentDir + L"\\" + sourceText;
         const std::size_t slash = entry.source.find_last_of(L'\\');
         std::wstring sourceName = slash == std::wstring::npos ? entry.source : entry.source.substr(slash + 1);
         const std::size_t recursive = ToUpper(sourceName).find(L"<RECURSIVE>");
@@ -65,14 +75,15 @@ InstallEntriesResult ParseInstallEntries(std::span<const std::wstring> lines, co
         // The update module is added by the install itself.
         if (ContainsNoCase(entry.source, L"ZEVINTERNETUPDATER.EXE"))
             continue;
-        result.entries.push_back(std::move(entry));
+        result.entries.push_back(entry);
     }
     if (result.entries.empty())
         result.definitionError = 255;
     return result;
 }
 
-InstallEntriesResult ParseUpgradeEntries(std::span<const std::wstring> lines, const std::wstring& systemFolder,
+InstallEntriesResult ParseUpgradeEntries(std::span<const std::wstring> lines,
+                                         const std::wstring& systemFolder,
                                          std::vector<UpgradeEntry>& entries) {
     InstallEntriesResult result;
     entries.clear();

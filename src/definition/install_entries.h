@@ -10,7 +10,7 @@
 namespace zev {
 
 struct InstallEntriesResult {
-    std::vector<InstallEntry> entries;
+    InstallEntryList entries;
     int uninstallerEntryIndex = 0;
     // 251: a wildcard entry for the system folder; 255: no entry at all.
     int definitionError = 0;

@@ -39,6 +39,9 @@ void SettingsReader::ReadEntrySections() {
     Settings& s = settings_;
     const std::wstring initCurrentDir =
         run_.InitCurrentDir.empty() ? WithoutTrailingBackslash(run_.SourceFolder) : run_.InitCurrentDir;
+    // The second pass parses the entries again: the first pass's list goes before, not after, so that a
+    // large package never holds two.
+    s.InstallEntries = {};
     InstallEntriesResult install = ParseInstallEntries(
         ContentLines(definition_, Area::Install), s.UninstallerName, initCurrentDir, context_.systemFolder);
     if (install.definitionError == 251)

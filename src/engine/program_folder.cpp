@@ -19,8 +19,8 @@ std::wstring ReplaceToken(const std::wstring& text, const std::wstring& token, c
 }
 
 void InsertProgramFolder(Settings& s, const std::wstring& programFolder, const std::wstring& systemFolder) {
-    for (InstallEntry& entry : s.InstallEntries)
-        Insert(entry.target, programFolder);
+    s.InstallEntries.UpdateEach(
+        [&programFolder](InstallEntry& entry) { Insert(entry.target, programFolder); });
     for (UpgradeEntry& entry : s.UpgradeEntries) {
         Insert(entry.oldPath, programFolder);
         Insert(entry.newPath, programFolder);

@@ -46,7 +46,7 @@ using FileLister = std::function<std::vector<std::wstring>(const std::wstring& f
 
 struct InterferenceQuestion {
     std::vector<RunningProcess> running;
-    const std::vector<InstallEntry>* entries = nullptr;
+    const InstallEntryList* entries = nullptr;
     std::wstring programFolder;
     std::wstring oldFolder; // the earlier installation's folder; empty when none is known
     bool xp64 = false;      // XP x64 or Server 2003 x64

@@ -20,7 +20,7 @@ void AppendPlainEntry(Setup& setup, const std::wstring& source, const std::wstri
     entry.source = source;
     entry.target = target;
     entry.errorMode = 0;
-    setup.settings.InstallEntries.push_back(std::move(entry));
+    setup.settings.InstallEntries.push_back(entry);
 }
 
 bool LargerThan100K(const std::wstring& path) {
@@ -66,10 +66,11 @@ void PrepareUninstallerEntry(Setup& setup) {
         }
     }
     if (setup.settings.UninstallerEntryIndex == 1 && !setup.settings.InstallEntries.empty()) {
-        InstallEntry& entry = setup.settings.InstallEntries.front();
+        InstallEntry entry = setup.settings.InstallEntries.front();
         entry.source = install.UninstallerTempCopy;
         entry.target = JoinPath(setup.folders.ProgramFolder, setup.settings.UninstallerName);
         install.InstalledUninstallerPath = entry.target;
+        setup.settings.InstallEntries.Set(0, entry);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "run/install_entry_list.h"
 #include "run/link_entry.h"
 #include "run/registry_statement.h"
 
@@ -77,15 +78,6 @@ struct PrerequisiteBlock {
 struct UpgradeTarget {
     std::wstring target;
     std::wstring program;
-};
-
-// One entry of <INSTALL>: a file (or a folder and a pattern) and where it goes.
-struct InstallEntry {
-    std::wstring source; // full source path; may carry "<RECURSIVE>"
-    std::wstring target; // full target path, or folder and the source's pattern
-    std::int16_t errorMode = 1;
-    std::int16_t overwriteMode = 0;
-    std::int16_t registrationMode = 0; // 0 default, 1 <NOREG>, 2 <REG32>, 3 <REG64>
 };
 
 // One entry of <UPGRADEFILES>.
@@ -197,7 +189,7 @@ struct Settings {
     std::int16_t DISCLAIMERTYPE = 0;
 
     // <INSTALL> (entry N at index N - 1; entry 1 may be reserved for the uninstaller) and <UPGRADEFILES>
-    std::vector<InstallEntry> InstallEntries;
+    InstallEntryList InstallEntries;
     int UninstallerEntryIndex = 0;
     std::vector<UpgradeEntry> UpgradeEntries;
 

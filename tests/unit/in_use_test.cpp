@@ -71,7 +71,7 @@ struct ListerCall {
 };
 
 TEST(FindInterferingProcesses, OutsideTargetsThenTheProgramFolderThenTheOldFolder) {
-    const std::vector<InstallEntry> entries = {
+    const InstallEntryList entries = {
         {L"", L"", 1, 0, 0}, // the uninstaller's place, still empty
         {L"C:\\Pkg\\a.exe", L"C:\\Apps\\Foo\\a.exe", 1, 0, 0},
         {L"C:\\Pkg\\tool.exe", L"C:\\Tools\\tool.exe", 1, 0, 0},
@@ -119,7 +119,7 @@ TEST(FindInterferingProcesses, OutsideTargetsThenTheProgramFolderThenTheOldFolde
 }
 
 TEST(FindInterferingProcesses, NothingRunningAndTheSameOldFolder) {
-    const std::vector<InstallEntry> entries = {{L"C:\\Pkg\\a.exe", L"C:\\Apps\\Foo\\a.exe", 1, 0, 0}};
+    const InstallEntryList entries = {{L"C:\\Pkg\\a.exe", L"C:\\Apps\\Foo\\a.exe", 1, 0, 0}};
     InterferenceQuestion question;
     question.running = {{L"C:\\Apps\\Foo2\\a.exe", 7}};
     question.entries = &entries;
@@ -135,7 +135,7 @@ TEST(FindInterferingProcesses, NothingRunningAndTheSameOldFolder) {
 
 // XP x64 lists some processes by name only: the folder's programs are looked for one by one.
 TEST(FindInterferingProcesses, ProgramsOneByOneOnXp64) {
-    const std::vector<InstallEntry> entries;
+    const InstallEntryList entries;
     InterferenceQuestion question;
     question.running = {{L"app.exe", 8}, {L"C:\\Apps\\Foo\\readme.txt", 9}};
     question.entries = &entries;
