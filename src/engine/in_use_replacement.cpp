@@ -135,7 +135,7 @@ void CancelInUseReplacements(Setup& setup) {
         return;
     platform::CancelMovesAtRestart(install.RestartMoveSources);
     // The originals stay: they are not this run's to remove.
-    std::erase_if(install.InstalledFiles, [&](const std::wstring& installed) {
+    install.InstalledFiles.EraseIf([&](const std::wstring& installed) {
         return std::any_of(install.RestartTargets.begin(), install.RestartTargets.end(),
                            [&](const std::wstring& target) { return EqualsNoCase(installed, target); });
     });

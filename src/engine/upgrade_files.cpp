@@ -312,7 +312,7 @@ int RestoreUpgradeFiles(Setup& setup, const std::wstring& folder, RestoreMode mo
             kept.lines.push_back(line);
             continue;
         }
-        std::vector<std::wstring>& installed = setup.install.InstalledFiles;
+        PathList& installed = setup.install.InstalledFiles;
         if (mode == RestoreMode::ToNewPaths && line.removedByOld &&
             std::none_of(installed.begin(), installed.end(),
                          [&](const std::wstring& file) { return EqualsNoCase(file, target); }))

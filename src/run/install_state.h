@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/path_list.h"
 #include "platform/handles.h"
 #include "run/settings.h"
 
@@ -41,7 +42,7 @@ struct InstallState {
     // Folders created by this run, sorted without regard to case (a folder precedes its subfolders).
     std::vector<std::wstring> CreatedFolders;
     // Target paths installed or kept; DLL/OCX entries carry "<32BIT>"/"<64BIT>" and "<YESREG>"/"<NOREG>".
-    std::vector<std::wstring> InstalledFiles;
+    PathList InstalledFiles;
     int OverwrittenCount = 0;
     int InUseCount = 0;
     std::uint64_t InstalledKilobytes = 0;

@@ -254,7 +254,7 @@ bool ExtractIntermediary(Setup& setup) {
         return false;
     }
     Step(setup, L" - Success extracting ZEVIntermediary program to program folder");
-    std::vector<std::wstring>& installed = setup.install.InstalledFiles;
+    PathList& installed = setup.install.InstalledFiles;
     if (std::none_of(installed.begin(), installed.end(),
                      [&](const std::wstring& f) { return EqualsNoCase(f, target); }))
         installed.push_back(target);

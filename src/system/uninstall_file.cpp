@@ -61,7 +61,7 @@ UninstallFileContent Content(const Setup& setup) {
     const std::vector<std::wstring> permissions = PermissionUninstallLines(s.AclItems);
     c.miscellaneousRecords.insert(c.miscellaneousRecords.end(), permissions.begin(), permissions.end());
 
-    c.installedFiles = install.InstalledFiles;
+    c.installedFiles = &install.InstalledFiles;
     c.listUninstaller = run.PackageType != L"Patch" && !s.UninstallerName.empty();
     c.uninstallFileList = s.UninstallFiles;
     c.uninstallFileList.insert(c.uninstallFileList.end(), install.LinkFiles.begin(), install.LinkFiles.end());

@@ -90,8 +90,10 @@ void Miscellaneous(Lines& out, const UninstallFileContent& c) {
 
 void UninstallFiles(Lines& out, const UninstallFileContent& c) {
     out.Add(L"<UNINSTALLFILES>");
-    for (auto it = c.installedFiles.rbegin(); it != c.installedFiles.rend(); ++it)
-        out.Add(*it);
+    if (c.installedFiles) {
+        for (std::size_t i = c.installedFiles->size(); i > 0; --i)
+            out.Add((*c.installedFiles)[i - 1]);
+    }
     if (c.listUninstaller)
         out.Add(c.uninstallerPath);
     for (const std::wstring& line : c.uninstallFileList)

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/path_list.h"
+
 namespace zev {
 
 // Everything the uninstall definition file records, gathered by the install.
@@ -42,8 +44,8 @@ struct UninstallFileContent {
 
     // <UNINSTALLFILES>
     // The install's own lists, seen in place: a large package's are not copied.
-    std::span<const std::wstring> installedFiles; // in copy order
-    bool listUninstaller = false;                 // the uninstaller itself follows the installed files
+    const PathList* installedFiles = nullptr; // in copy order
+    bool listUninstaller = false;             // the uninstaller itself follows the installed files
     std::vector<std::wstring> uninstallFileList;
     std::span<const std::wstring> createdFolders; // sorted: every folder before its subfolders
 

@@ -39,7 +39,7 @@ TEST(UninstallFileText, BannerPadding) {
 }
 
 // The content sees the install's lists in place: they outlive it.
-const std::vector<std::wstring> kSmallInstalledFiles = {L"C:\\Apps\\Tiny\\a.exe",
+const PathList kSmallInstalledFiles = {L"C:\\Apps\\Tiny\\a.exe",
                                                         L"C:\\Apps\\Tiny\\sub\\b.txt"};
 const std::vector<std::wstring> kSmallCreatedFolders = {L"C:\\Apps\\Tiny\\sub", L"C:\\Apps\\Tiny\\sub\\deep",
                                                         L"C:\\Links"};
@@ -58,7 +58,7 @@ UninstallFileContent SmallContent() {
     c.loggedOnUser = L"VM\\root";
     c.language = 100;
     c.uninstallShellRefresh = 0;
-    c.installedFiles = kSmallInstalledFiles;
+    c.installedFiles = &kSmallInstalledFiles;
     c.listUninstaller = true;
     c.uninstallFileList = {L"C:\\Apps\\Tiny\\data.log", L"C:\\Links\\Tiny.lnk"};
     c.createdFolders = kSmallCreatedFolders;
