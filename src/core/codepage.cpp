@@ -201,6 +201,25 @@ std::string TextFileBytes(std::wstring_view text) {
     return std::string(kUtf8Mark) + WideToUtf8(text);
 }
 
+bool StreamTextFileBytes(const std::function<void(const TextLineSink&)>& lines, std::size_t piece,
+                         const std::function<bool(std::string_view)>& write) {
+    bool ansi = true;
+    lines([&ansi](std::wstring_view line) { ansi = ansi && FitsAnsi(line); });
+    std::string pending(ansi ? std::string_view() : kUtf8Mark);
+    bool written = true;
+    lines([&](std::wstring_view line) {
+        if (!written)
+            return;
+        pending += ansi ? ExactAnsi(line).value_or(std::string()) : WideToUtf8(line);
+        pending += "\r\n";
+        if (pending.size() >= piece) {
+            written = write(pending);
+            pending.clear();
+        }
+    });
+    return written && (pending.empty() || write(pending));
+}
+
 std::wstring TextFromFileBytes(std::string_view bytes) {
     if (bytes.starts_with(kUtf8Mark))
         return Utf8ToWide(bytes.substr(kUtf8Mark.size()));

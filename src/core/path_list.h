@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/index_iterator.h"
 
 namespace zev {
 
@@ -31,31 +32,7 @@ public:
     // Takes off every path `remove` is true for; the others keep their order.
     void EraseIf(const std::function<bool(const std::wstring&)>& remove);
 
-    class Iterator {
-    public:
-        using iterator_category = std::input_iterator_tag;
-        using value_type = std::wstring;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = std::wstring;
-
-        Iterator(const PathList* list, std::size_t index) : list_(list), index_(index) {}
-        std::wstring operator*() const { return (*list_)[index_]; }
-        Iterator& operator++() {
-            ++index_;
-            return *this;
-        }
-        Iterator operator++(int) {
-            Iterator before = *this;
-            ++index_;
-            return before;
-        }
-        bool operator==(const Iterator& other) const { return index_ == other.index_; }
-
-    private:
-        const PathList* list_;
-        std::size_t index_;
-    };
+    using Iterator = IndexIterator<PathList, std::wstring>;
     Iterator begin() const { return {this, 0}; }
     Iterator end() const { return {this, records_.size()}; }
 

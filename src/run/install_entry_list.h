@@ -4,10 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/index_iterator.h"
 
 namespace zev {
 
@@ -43,26 +44,7 @@ public:
     // Changes every entry, the list written anew.
     void UpdateEach(const std::function<void(InstallEntry&)>& update);
 
-    class Iterator {
-    public:
-        using iterator_category = std::input_iterator_tag;
-        using value_type = InstallEntry;
-        using difference_type = std::ptrdiff_t;
-        using pointer = void;
-        using reference = InstallEntry;
-
-        Iterator(const InstallEntryList* list, std::size_t index) : list_(list), index_(index) {}
-        InstallEntry operator*() const { return (*list_)[index_]; }
-        Iterator& operator++() {
-            ++index_;
-            return *this;
-        }
-        bool operator==(const Iterator& other) const { return index_ == other.index_; }
-
-    private:
-        const InstallEntryList* list_;
-        std::size_t index_;
-    };
+    using Iterator = IndexIterator<InstallEntryList, InstallEntry>;
     Iterator begin() const { return {this, 0}; }
     Iterator end() const { return {this, records_.size()}; }
 

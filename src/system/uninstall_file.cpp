@@ -1,7 +1,6 @@
 // The uninstall definition file: what the install changed, written for the uninstaller.
 #include <windows.h>
 
-#include "core/codepage.h"
 #include "core/setup_error.h"
 #include "core/text.h"
 #include "engine/permission_pass_rules.h"
@@ -74,34 +73,11 @@ UninstallFileContent Content(const Setup& setup) {
     return c;
 }
 
-// ANSI as always while every name fits; otherwise UTF-8 with its mark, never a "?" the uninstaller would
-// take for a wildcard.
-bool FitsAnsiThroughout(const UninstallFileContent& c) {
-    bool fits = true;
-    ForEachUninstallFileLine(c, [&fits](std::wstring_view line) { fits = fits && FitsAnsi(line); });
-    return fits;
-}
-
-// Written line by line through a small buffer: a large package's list is never held as one text.
 bool WriteNew(const std::wstring& path, const UninstallFileContent& c) {
-    constexpr std::size_t kBufferSize = 64 * 1024;
-    const bool ansi = FitsAnsiThroughout(c);
     const platform::UniqueFile file = platform::CreateNewFile(path);
-    if (!file)
-        return false;
-    std::string pending(ansi ? std::string_view() : kUtf8Mark);
-    bool written = true;
-    ForEachUninstallFileLine(c, [&](std::wstring_view line) {
-        if (!written)
-            return;
-        pending += ansi ? ExactAnsi(line).value_or(std::string()) : WideToUtf8(line);
-        pending += "\r\n";
-        if (pending.size() >= kBufferSize) {
-            written = platform::WriteAll(file, pending);
-            pending.clear();
-        }
-    });
-    return written && platform::WriteAll(file, pending);
+    return file && UninstallFileBytes(c, 64 * 1024, [&file](std::string_view bytes) {
+               return platform::WriteAll(file, bytes);
+           });
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "system/uninstall_file_text.h"
 
+#include "core/codepage.h"
 #include "core/text.h"
 
 namespace zev {
@@ -133,13 +134,10 @@ void ForEachUninstallFileLine(const UninstallFileContent& c, const UninstallLine
     out.Add(kUninstallFileEndStart + c.name + c.version + L"*****");
 }
 
-std::wstring UninstallFileText(const UninstallFileContent& c) {
-    std::wstring text;
-    ForEachUninstallFileLine(c, [&text](std::wstring_view line) {
-        text.append(line);
-        text.append(L"\r\n");
-    });
-    return text;
+bool UninstallFileBytes(const UninstallFileContent& c, std::size_t piece,
+                        const std::function<bool(std::string_view)>& write) {
+    return StreamTextFileBytes([&c](const TextLineSink& sink) { ForEachUninstallFileLine(c, sink); }, piece,
+                               write);
 }
 
 std::wstring UninstallFileName(int number) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <span>
 #include <string>
@@ -67,8 +68,11 @@ using UninstallLineSink = std::function<void(std::wstring_view)>;
 // Every line of the file in order, without its CR LF: the file is written as they come.
 void ForEachUninstallFileLine(const UninstallFileContent& content, const UninstallLineSink& sink);
 
-// The whole file, every line ending in CR LF.
-std::wstring UninstallFileText(const UninstallFileContent& content);
+// The file's bytes, as a text file of these lines is written (ANSI while every line fits, else UTF-8 with
+// its mark: never a "?" the uninstaller would take for a wildcard), handed to `write` in pieces of about
+// `piece` bytes, so that a large package's list is never held as one text. False when a write fails.
+bool UninstallFileBytes(const UninstallFileContent& content, std::size_t piece,
+                        const std::function<bool(std::string_view)>& write);
 
 // "ZEVun.dat" for 0, "ZEVun<n>.dat" for n above 0.
 std::wstring UninstallFileName(int number);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/codepage.h"
 
 namespace zev {
@@ -23,6 +25,40 @@ TEST(TextFiles, AnsiWhileEveryCharacterFits) {
     for (const auto& c : cases) {
         EXPECT_EQ(TextFileBytes(c.text), c.bytes);
         EXPECT_EQ(TextFromFileBytes(c.bytes), c.text);
+    }
+}
+
+// Written line by line in pieces, a text gives the same bytes as written whole, and a failed write stops
+// it.
+TEST(TextFiles, StreamedLinesGiveTheBytesOfTheWholeText) {
+    const std::vector<std::vector<std::wstring>> texts = {
+        {},
+        {L"C:\\Apps\\Plain 100%", L"", L"Caf\u00E9 \u20AC"},
+        {L"C:\\Apps\\a.txt", L"C:\\Apps\\\u4E2D\u6587.txt", L"last"},
+    };
+    for (const auto& lines : texts) {
+        std::wstring whole;
+        for (const std::wstring& line : lines)
+            whole += line + L"\r\n";
+        const auto each = [&lines](const TextLineSink& sink) {
+            for (const std::wstring& line : lines)
+                sink(line);
+        };
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{65536}}) {
+            std::string bytes;
+            EXPECT_TRUE(StreamTextFileBytes(each, piece, [&bytes](std::string_view part) {
+                bytes += part;
+                return true;
+            }));
+            EXPECT_EQ(bytes, TextFileBytes(whole)) << piece;
+        }
+        int writes = 0;
+        const bool ok = StreamTextFileBytes(each, 1, [&writes](std::string_view) {
+            ++writes;
+            return false;
+        });
+        EXPECT_EQ(ok, lines.empty());
+        EXPECT_LE(writes, 1);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/codepage.h"
 #include "core/text.h"
 #include "shared/expected_texts.h"
 #include "system/uninstall_file_reader.h"
@@ -8,6 +9,17 @@
 
 namespace zev {
 namespace {
+
+// The file as it is written, in small pieces so that a line may straddle two, read back as text.
+std::wstring UninstallFileText(const UninstallFileContent& content) {
+    std::string bytes;
+    const bool written = UninstallFileBytes(content, 16, [&bytes](std::string_view piece) {
+        bytes += piece;
+        return true;
+    });
+    EXPECT_TRUE(written);
+    return TextFromFileBytes(bytes);
+}
 
 std::vector<std::wstring> LinesOf(const std::wstring& text) {
     std::vector<std::wstring> lines = Split(text, L'\n');
@@ -39,8 +51,7 @@ TEST(UninstallFileText, BannerPadding) {
 }
 
 // The content sees the install's lists in place: they outlive it.
-const PathList kSmallInstalledFiles = {L"C:\\Apps\\Tiny\\a.exe",
-                                                        L"C:\\Apps\\Tiny\\sub\\b.txt"};
+const PathList kSmallInstalledFiles = {L"C:\\Apps\\Tiny\\a.exe", L"C:\\Apps\\Tiny\\sub\\b.txt"};
 const std::vector<std::wstring> kSmallCreatedFolders = {L"C:\\Apps\\Tiny\\sub", L"C:\\Apps\\Tiny\\sub\\deep",
                                                         L"C:\\Links"};
 
